@@ -1,0 +1,44 @@
+// The one diagnostic log: plain lines in "log.txt", no time stamp, no level.
+#pragma once
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+class Log {
+public:
+    Log() = default;
+    ~Log();
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
+
+    // Opens (and empties) the log file; lines printed before that are lost, as are
+    // all lines when the file cannot be created.
+    void open(const std::string& path);
+    void close();
+
+    // Appends text to the pending line, writes it with a line break and flushes.
+    // Safe from any thread.
+    void print(const std::string& text);
+    void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Appends to the pending line without writing; the next print completes it.
+    // Not locked: build a line on one thread while no other thread prints.
+    void append(const std::string& text);
+    void appendf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Also copies every written line to stderr (for command-line tools).
+    void setEcho(bool echo) { echo_ = echo; }
+
+    // Formatted messages are cut to this many bytes, terminator included.
+    static constexpr int kFormatBuffer = 1024;
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string pending_;
+    std::mutex lock_;
+    bool echo_ = false;
+};
+
+// The process-wide log.
+Log& gLog();

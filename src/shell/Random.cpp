@@ -1,0 +1,6 @@
+#include "shell/Random.h"
+
+Random& gRandom() {
+    static Random random;
+    return random;
+}

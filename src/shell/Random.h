@@ -1,0 +1,31 @@
+// The program's one random generator: a linear congruential generator whose
+// sequence is fixed, so that a game number deals the same heap on every system.
+#pragma once
+
+#include <cstdint>
+
+class Random {
+public:
+    explicit Random(uint32_t seed = 1) : state_(seed) {}
+
+    void seed(uint32_t value) { state_ = value; }
+    uint32_t state() const { return state_; }
+
+    // One draw: a number in 0..32767.
+    int draw() {
+        state_ = state_ * 214013u + 2531011u;
+        return static_cast<int>((state_ >> 16) & 0x7FFF);
+    }
+
+    // A number in [0, 2): (draw % 32767) * 6.103702e-5.
+    float unit2() { return static_cast<float>(draw() % 32767) * 6.103702e-5f; }
+
+    // A number in [-1, 1).
+    float signedUnit() { return unit2() - 1.0f; }
+
+private:
+    uint32_t state_;
+};
+
+// The process-wide generator every random use of the game draws from.
+Random& gRandom();
