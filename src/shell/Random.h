@@ -17,6 +17,22 @@ public:
         return static_cast<int>((state_ >> 16) & 0x7FFF);
     }
 
+    // Advances the state as count draws would, in O(log count) steps.
+    void discard(uint64_t count) {
+        uint32_t multiplier = 214013u, increment = 2531011u;
+        uint32_t accMultiplier = 1, accIncrement = 0;
+        while (count) {
+            if (count & 1) {
+                accMultiplier *= multiplier;
+                accIncrement = accIncrement * multiplier + increment;
+            }
+            increment = (multiplier + 1) * increment;
+            multiplier *= multiplier;
+            count >>= 1;
+        }
+        state_ = accMultiplier * state_ + accIncrement;
+    }
+
     // A number in [0, 2): (draw % 32767) * 6.103702e-5.
     float unit2() { return static_cast<float>(draw() % 32767) * 6.103702e-5f; }
 

@@ -1,0 +1,323 @@
+// The board model: tiles on the occupancy grid, layout files, open faces and
+// the editor's grid operations.
+#include "board/Board.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "shell/Log.h"
+#include "shell/Random.h"
+#include "shell/Streams.h"
+
+const int kFaceStep[kFaceCount][3] = {{0, 0, 1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, -1}};
+
+Vec3 faceVector(int face) {
+    return {static_cast<float>(kFaceStep[face][0]), static_cast<float>(kFaceStep[face][1]),
+            static_cast<float>(kFaceStep[face][2])};
+}
+
+namespace {
+
+// The author of layouts stored in the first file version, which had no strings.
+const char* const kVersion1Author = "Orin Valdek";
+
+// A layout's grid may hold at most this many cells beyond a fixed allowance per
+// tile; sparser heaps are refused rather than allocated.
+constexpr int64_t kCellAllowance = 65536;
+constexpr int64_t kCellsPerTile = 4096;
+
+}  // namespace
+
+Board::Board(Random& random, BoardHooks* hooks) : random_(random), hooks_(hooks ? hooks : &nullHooks_) {
+    // The lightning starts waiting a random while, as after every strike.
+    lightningClock_ = 2 * (random_.unit2() - 1) - 4;
+    lightningLength_ = (random_.unit2() - 1) * 0.1f + 0.35f;
+}
+
+// ---- placing and lifting
+
+void Board::placeTile(int t) {
+    BoardTile& tile = tiles_[t];
+    grid_.fill(t, tile.x, tile.y, tile.z);
+    touchTile(t);
+    if (tile.removed) ++onBoard_;
+    tile.removed = false;
+    tile.position = {static_cast<float>(tile.x), static_cast<float>(tile.y), static_cast<float>(tile.z)};
+}
+
+void Board::liftTile(int t) {
+    BoardTile& tile = tiles_[t];
+    grid_.clear(tile.x, tile.y, tile.z);
+    touchTile(t);
+    if (!tile.removed) --onBoard_;
+    tile.removed = true;
+}
+
+void Board::resetGrid() {
+    grid_.reset(gridSize_[0], gridSize_[1], gridSize_[2]);
+    allDirty_ = true;
+    for (BoardTile& tile : tiles_) tile.removed = true;
+    onBoard_ = 0;
+}
+
+void Board::rebuildFromTiles() {
+    resetGrid();
+    buildRelations();
+    for (int t = 0; t < tileCount(); ++t) placeTile(t);
+    tilesLeft_ = tileCount();
+    refreshAll();
+}
+
+void Board::refreshOpenFaces() {
+    for (BoardTile& tile : tiles_)
+        for (int k = 0; k < kFaceCount; ++k) tile.open[k] = !grid_.faceCovered(tile.x, tile.y, tile.z, k);
+    outlineDirty_ = true;
+}
+
+void Board::refreshAll() {
+    refreshOpenFaces();
+    refreshAllFacing();
+}
+
+// ---- layout files
+
+bool Board::loadLayout(const std::string& path, int editGridSize) {
+    InFStream in(path);
+    if (in.remaining() <= 0) {
+        loadLayoutData(nullptr, 0, editGridSize, path);
+        return false;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(in.remaining()));
+    in.read(bytes.data(), static_cast<int>(bytes.size()));
+    if (!in.good()) bytes.clear();
+    return loadLayoutData(bytes.data(), bytes.size(), editGridSize, path);
+}
+
+bool Board::loadLayoutData(const uint8_t* data, size_t size, int editGridSize, const std::string& name) {
+    // 1. Start from nothing.
+    gridSize_[0] = gridSize_[1] = gridSize_[2] = 0;
+    tiles_.clear();
+    loadError_.clear();
+    selected_ = hover_ = -1;
+    pairs_.clear();
+    undoHistory_.clear();
+    solution_.clear();
+    flights_.clear();
+
+    auto fail = [&](const std::string& why) {
+        if (loadError_.empty()) {
+            loadError_ = why;
+            gLog().printf("Layout %s: %s", name.c_str(), why.c_str());
+        }
+    };
+
+    // 2.-4. Read the header and the tile records.
+    const bool loaded = size > 0;
+    int64_t lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    if (!loaded) {
+        fail("missing or empty file");
+    } else {
+        InMemStream in(data, size);
+        char magic[4] = {};
+        int32_t version = 0;
+        uint32_t count = 0;
+        in.read(magic, 4);
+        readValue(in, version);
+        if (version == 1) {
+            author_ = kVersion1Author;
+            description_.clear();
+        } else if (version == 2) {
+            readNewString(in, author_);
+            readNewString(in, description_);
+        }
+        readValue(in, count);
+        if (!in.good()) {
+            fail("damaged header");
+            count = 0;
+        }
+        // Only the complete records are read: a count larger than the data never
+        // allocates for the count alone.
+        uint32_t available = static_cast<uint32_t>(std::max(0, in.remaining()) / 12);
+        if (count > available) {
+            fail("the file holds " + std::to_string(available) + " of " + std::to_string(count) + " tiles");
+            count = available;
+        }
+        tiles_.reserve(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            int32_t xyz[3];
+            in.read(xyz, 12);
+            BoardTile tile;
+            tile.x = xyz[0];
+            tile.y = xyz[1];
+            tile.z = xyz[2];
+            for (int a = 0; a < 3; ++a) {
+                if (i == 0 || xyz[a] < lo[a]) lo[a] = xyz[a];
+                if (i == 0 || xyz[a] > hi[a]) hi[a] = xyz[a];
+            }
+            tiles_.push_back(tile);
+        }
+    }
+
+    bool refused = false;
+    if (editGridSize == 0 && loaded) {
+        // 5. Game mode: normalise the heap to its bounding box. A heap too wide
+        // or too sparse for a grid of sensible size is refused.
+        int64_t cells = 1;
+        for (int a = 0; a < 3 && !tiles_.empty(); ++a) {
+            int64_t dim = hi[a] - lo[a] + 2;
+            if (dim > BoardGrid::kMaxDim) {
+                fail("the heap spans " + std::to_string(dim) + " cells, more than " +
+                     std::to_string(BoardGrid::kMaxDim));
+                refused = true;
+            }
+            cells *= std::min<int64_t>(dim, BoardGrid::kMaxDim);
+        }
+        if (!refused && cells > kCellAllowance + kCellsPerTile * static_cast<int64_t>(tiles_.size())) {
+            fail("the heap is too sparse for its size (" + std::to_string(cells) + " cells)");
+            refused = true;
+        }
+        if (refused) tiles_.clear();
+        centre_ = {};
+        radius_ = 2.0f;
+        if (!tiles_.empty()) {
+            for (int a = 0; a < 3; ++a) {
+                int64_t extent = hi[a] - lo[a];
+                gridSize_[a] = static_cast<int>(extent + 2);
+                centre_[a] = static_cast<float>(extent) * 0.5f;
+                for (BoardTile& tile : tiles_) (&tile.x)[a] = static_cast<int32_t>((&tile.x)[a] - lo[a]);
+            }
+            float farthest = 0;
+            for (const BoardTile& tile : tiles_) {
+                Vec3 p(static_cast<float>(tile.x), static_cast<float>(tile.y), static_cast<float>(tile.z));
+                farthest = std::max(farthest, length(p - centre_));
+            }
+            radius_ = farthest + 2.0f;
+        }
+    } else {
+        // 6. Editor mode (or nothing loaded): a cube of the editor's size.
+        int dim = std::clamp(editGridSize, 0, BoardGrid::kMaxDim);
+        gridSize_[0] = gridSize_[1] = gridSize_[2] = dim;
+        float c = static_cast<float>(dim - 2) * 0.5f;
+        centre_ = {c, c, c};
+        radius_ = length(centre_) + 2.0f;
+    }
+
+    // 7.-8. Size the grid and place every tile.
+    resetGrid();
+    if (editGridSize != 0) {
+        // The editor's cube cannot hold a tile outside it or on top of another:
+        // such tiles are dropped with a line in the log.
+        std::vector<BoardTile> kept;
+        kept.reserve(tiles_.size());
+        for (const BoardTile& tile : tiles_) {
+            const int dim = gridSize_[0];
+            bool outside = tile.x < 0 || tile.y < 0 || tile.z < 0 || tile.x > dim - 2 || tile.y > dim - 2 ||
+                           tile.z > dim - 2;
+            bool overlaps = false;
+            for (int c = 0; c < 8 && !outside; ++c)
+                overlaps = overlaps || grid_.at(tile.x + (c & 1), tile.y + ((c >> 1) & 1), tile.z + (c >> 2)) >= 0;
+            if (outside || overlaps) {
+                gLog().printf("Layout %s: tile at %d %d %d skipped (%s)", name.c_str(), tile.x, tile.y, tile.z,
+                              outside ? "outside the grid" : "overlaps another tile");
+                continue;
+            }
+            kept.push_back(tile);
+            kept.back().removed = true;
+            grid_.fill(static_cast<int>(kept.size()) - 1, tile.x, tile.y, tile.z);
+        }
+        tiles_.swap(kept);
+        resetGrid();
+    }
+    buildRelations();
+    for (int t = 0; t < tileCount(); ++t) placeTile(t);
+
+    // 9.-10.
+    tilesLeft_ = tileCount();
+    refreshAll();
+    return loaded && !refused;
+}
+
+bool Board::saveLayout(const std::string& path) const {
+    OutMemStream out;
+    out.write("QXLW", 4);
+    writeValue(out, int32_t{2});
+    writeString(out, author_);
+    writeString(out, description_);
+    writeValue(out, static_cast<uint32_t>(tiles_.size()));
+    for (const BoardTile& tile : tiles_) {
+        writeValue(out, tile.x);
+        writeValue(out, tile.y);
+        writeValue(out, tile.z);
+    }
+    OutFStream file(path);
+    file.write(out.bytes().data(), static_cast<int>(out.bytes().size()));
+    return file.close();
+}
+
+// ---- editor operations
+
+int Board::blockState(int x, int y, int z) const {
+    int first = -2;
+    bool empty = true, same = true;
+    for (int dz = 0; dz < 2; ++dz)
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx) {
+                if (!grid_.inside(x + dx, y + dy, z + dz)) return 0;
+                int t = grid_.at(x + dx, y + dy, z + dz);
+                if (t >= 0) empty = false;
+                if (first == -2) first = t;
+                else if (t != first) same = false;
+            }
+    if (empty) return 1;
+    return same ? 2 : 0;
+}
+
+int Board::toggleTile(int x, int y, int z) {
+    int state = blockState(x, y, z);
+    if (state == 1) {
+        BoardTile tile;
+        tile.x = x;
+        tile.y = y;
+        tile.z = z;
+        tiles_.push_back(tile);
+    } else if (state == 2) {
+        tiles_.erase(tiles_.begin() + grid_.at(x, y, z));
+    } else {
+        return 0;
+    }
+    selected_ = hover_ = -1;
+    rebuildFromTiles();
+    return state == 1 ? 2 : 1;
+}
+
+void Board::shiftLayout(int dx, int dy, int dz) {
+    if (tiles_.empty()) return;
+    int offset[3] = {dx, dy, dz};
+    bool moved = false;
+    for (int a = 0; a < 3; ++a) {
+        int lo = (&tiles_[0].x)[a], hi = lo;
+        for (const BoardTile& tile : tiles_) {
+            lo = std::min(lo, (&tile.x)[a]);
+            hi = std::max(hi, (&tile.x)[a]);
+        }
+        offset[a] = std::clamp(offset[a], -lo, std::max(-lo, gridSize_[a] - hi - 2));
+        moved = moved || offset[a] != 0;
+    }
+    if (!moved) return;
+    for (BoardTile& tile : tiles_) {
+        tile.x += offset[0];
+        tile.y += offset[1];
+        tile.z += offset[2];
+    }
+    rebuildFromTiles();
+}
+
+void Board::clearLayout() {
+    tiles_.clear();
+    selected_ = hover_ = -1;
+    pairs_.clear();
+    undoHistory_.clear();
+    flights_.clear();
+    rebuildFromTiles();
+}

@@ -1,0 +1,308 @@
+// The cube heap: the tiles of a layout on an occupancy grid, the deal, the
+// rules of play (takeable tiles, matching, taking, undo, the available pairs and
+// the bounded solver), hint, automatic play and the board's timed behaviour.
+// Nothing here needs a display or a sound card: effects and sounds leave through
+// BoardHooks, and the random generator is the owner's.
+//
+// Sections of the implementation:
+//   Board.cpp         model, layout files, editor operations, open faces
+//   Board_deal.cpp    the deal and the fly-in preparation
+//   Board_rules.cpp   free-space tests, match, pairs, solver, click, take, undo
+//   Board_play.cpp    hint, automatic play, update (fly-in, flights, lightning, spark)
+//   Board_view.cpp    view transform, facing flags, picking
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/BoardGrid.h"
+#include "board/BoardHooks.h"
+#include "shell/Math.h"
+
+class Random;
+
+// Face directions, indexed as stored data expects: 0 +Z, 1 +X, 2 -X, 3 +Y, 4 -Y, 5 -Z.
+enum FaceDirection { kFacePosZ = 0, kFacePosX = 1, kFaceNegX = 2, kFacePosY = 3, kFaceNegY = 4, kFaceNegZ = 5 };
+constexpr int kFaceCount = 6;
+
+// The unit vector of each face direction, as integers and as floats.
+extern const int kFaceStep[kFaceCount][3];
+Vec3 faceVector(int face);
+
+// One tile of the heap, held by value in file order.
+struct BoardTile {
+    int32_t x = 0, y = 0, z = 0;  // grid cell of the lowest corner
+    Mat4 world;                   // the tile's world transform (presentation)
+    Vec3 position;                // current world position; (x, y, z) while resting
+    int32_t face[kFaceCount] = {};
+    bool visibleFree = false;  // some face is open and turned to the viewer
+    bool facing[kFaceCount] = {};
+    bool open[kFaceCount] = {};
+    bool removed = false;  // not on the board: taken, waiting to arrive, or lifted by the solver
+    float eyeDistance = 0;
+    float flyDelay = 0;  // seconds until arrival during the fly-in
+};
+
+// Two tiles by index into the tile list.
+struct TilePair {
+    int first = -1;
+    int second = -1;
+    bool operator==(const TilePair&) const = default;
+};
+
+// A ring of the newest few particle positions of one emitter.
+template <int N>
+struct ParticleRing {
+    Vec3 position[N];
+    int insert = 0;  // where the next particle goes
+    int count = 0;   // how many of the newest are alive
+
+    void emit(const Vec3& p) {
+        position[insert] = p;
+        insert = (insert + 1) % N;
+        if (count < N) ++count;
+    }
+    void fade() {
+        if (count > 0) --count;
+    }
+    void clear() { insert = count = 0; }
+    // The newest particle (only meaningful when count > 0).
+    Vec3& newest() { return position[(insert + N - 1) % N]; }
+};
+
+// A tile flying off the heap after its pair was taken.
+struct Flight {
+    float timeLeft = 0;
+    Vec3 direction;
+    int tile = -1;
+    ParticleRing<10> trail;
+    int sound = -1;  // handle from BoardHooks::startFlySound, or -1
+};
+
+// The analysis verdicts.
+enum Verdict { kVerdictLost = 0, kVerdictWinnable = 1, kVerdictUnknown = 2 };
+
+class Board {
+public:
+    // The board draws from the owner's generator and reports effects to the
+    // owner's hooks (null: no effects).
+    explicit Board(Random& random, BoardHooks* hooks = nullptr);
+
+    // ---- model and layout files
+
+    // Loads a layout. editGridSize 0: game mode, the heap is normalised to its
+    // bounding box; otherwise the editor's cube of that many cells, coordinates
+    // as stored. False when the file could not be read or held no layout.
+    bool loadLayout(const std::string& path, int editGridSize);
+    // Loads a layout from bytes already in memory (same rules as loadLayout).
+    bool loadLayoutData(const uint8_t* data, size_t size, int editGridSize, const std::string& name = "");
+    // Writes the layout (version 2); false when the file could not be written.
+    bool saveLayout(const std::string& path) const;
+
+    // 0: the block at (x, y, z) is partly filled or held by several tiles,
+    // 1: all eight cells are empty, 2: exactly one tile sits there.
+    int blockState(int x, int y, int z) const;
+    // The editor's click: adds a tile on an empty block (returns 2), deletes the
+    // tile sitting exactly there (returns 1), otherwise nothing (returns 0).
+    int toggleTile(int x, int y, int z);
+    // Moves the heap by whole cells, clamped so that it stays inside the grid.
+    void shiftLayout(int dx, int dy, int dz);
+    void clearLayout();
+
+    const std::string& author() const { return author_; }
+    const std::string& description() const { return description_; }
+    void setAuthor(const std::string& text) { author_ = text; }
+    void setDescription(const std::string& text) { description_ = text; }
+    int tileCount() const { return static_cast<int>(tiles_.size()); }
+    int tilesLeft() const { return tilesLeft_; }
+    // Tiles that are on the board now (not removed).
+    int tilesOnBoard() const { return onBoard_; }
+    // Empty when the last load found the file sound; otherwise what was wrong
+    // with it (the same text went to the log).
+    const std::string& loadError() const { return loadError_; }
+    const int* gridSize() const { return gridSize_; }
+    const Vec3& centre() const { return centre_; }
+    float radius() const { return radius_; }
+    const std::vector<BoardTile>& tiles() const { return tiles_; }
+    const BoardTile& tile(int index) const { return tiles_[index]; }
+
+    // ---- deal
+
+    // Deals the loaded layout for a game number with a tileset of faceImages
+    // faces. Refuses (false, a log line, nothing changed) a layout with an odd or
+    // zero tile count or a tileset without faces.
+    bool deal(uint32_t gameNumber, int pairsPerKind, int swapGroup, int faceImages);
+    // Ends the fly-in at once: every tile is on the board.
+    void placeAllTiles();
+    bool flyInFinished() const { return flyInFinished_; }
+
+    // ---- rules
+
+    // Tile t can slide out along face direction d with a free side across it.
+    bool canLeave(int t, int d) const;
+    bool takeable(int t) const;
+    // The match test: one draw, then the first face from a random start on
+    // which both tiles show the same symbol and can leave. -1 when they do not match.
+    int match(int a, int b);
+    // Rebuilds the pair list and runs the bounded solver.
+    void analyse();
+    // A mouse click on the hovered tile: select, deselect, or take a pair.
+    void click();
+    void takePair(int a, int b, int direction);
+    void undo();
+    void clearBoard(bool withEffects);
+
+    const std::vector<TilePair>& pairs() const { return pairs_; }
+    const std::vector<TilePair>& undoHistory() const { return undoHistory_; }
+    int verdict() const { return verdict_; }
+    bool won() const { return won_; }
+    int selected() const { return selected_; }
+    int hover() const { return hover_; }
+    void setHover(int tile) { hover_ = tile; }
+    int hintsUsed() const { return hintsUsed_; }
+    int solverStepLimit() const { return solverStepLimit_; }
+    void setSolverStepLimit(int steps) { solverStepLimit_ = steps; }
+
+    // ---- hint and automatic play
+
+    // force false toggles the hint; force true shows it or moves to the next pair.
+    void hint(bool force);
+    bool toggleAutoPlay();
+    bool hintOn() const { return hintOn_; }
+    int hintIndex() const { return hintIndex_; }
+    bool autoplayOn() const { return autoplayOn_; }
+    // One automatic move, as automatic play makes it: takes the last pair of the
+    // list. Returns the pair and its direction, or direction -1 when none was made.
+    int autoMove(TilePair* taken = nullptr);
+
+    // ---- timed behaviour (called once per frame)
+
+    void update(float dt);
+    const std::vector<Flight>& flights() const { return flights_; }
+    float lightningClock() const { return lightningClock_; }
+    float lightningLength() const { return lightningLength_; }
+    int lightningIndex() const { return lightningIndex_; }
+    const int* sparkCell() const { return sparkCell_; }
+    const int* sparkDirection() const { return sparkDirection_; }
+    const ParticleRing<5>& selectedSparkle() const { return selectedRing_; }
+    const ParticleRing<5>& hoverSparkle() const { return hoverRing_; }
+    const ParticleRing<5>& hintSparkle(int i) const { return hintRing_[i]; }
+    const ParticleRing<5>& sparkSparkle() const { return sparkRing_; }
+
+    // ---- view (presentation maths: facing flags and picking)
+
+    // rotation: the arcball's matrix; zoom: distance in bounding radii.
+    void setView(const Mat4& rotation, float zoom);
+    const Mat4& world() const { return world_; }
+    const Mat4& worldInverse() const { return worldInverse_; }
+    // Sets hover from a pointer ray given in world (camera) space.
+    void pick(const Vec3& origin, const Vec3& direction);
+    // True after any change of the heap that needs the shadow outline rebuilt;
+    // the presentation clears it when it has rebuilt the outline.
+    bool outlineDirty() const { return outlineDirty_; }
+    void clearOutlineDirty() { outlineDirty_ = false; }
+
+private:
+    // model
+    void resetGrid();
+    void placeTile(int t);
+    void liftTile(int t);
+    void rebuildFromTiles();
+    void refreshOpenFaces();
+    void refreshAll();
+
+    // The directions each tile can leave by, kept per tile and recomputed only
+    // for tiles whose paths a placement or lift touched.
+    int leaveMaskOf(int t) const;
+    void buildRelations();
+    void touchTile(int t);
+
+    // rules
+    void buildPairs(std::vector<TilePair>& out);
+    int matchMasked(int a, int b, int leaveA, int leaveB);
+    void runSolver();
+    void placeSolution();
+    void startFlight(int tile, int direction);
+    void rearmLightning();
+    void restartSpark();
+
+    // timed behaviour
+    void updateFlyIn(float dt);
+    void updateLightning(float dt);
+    void updateFlights(float dt);
+    void updateParticles(float dt);
+    void updateSpark(float dt);
+    void updateAutoplay(float dt);
+    bool boltPossible(int a, int b) const;
+    bool segmentHitsTile(const Vec3& from, const Vec3& to, int t) const;
+
+    // view
+    void refreshFacing(BoardTile& tile);
+    void refreshAllFacing();
+
+    Random& random_;
+    BoardHooks* hooks_;
+    NullBoardHooks nullHooks_;
+
+    std::vector<BoardTile> tiles_;
+    int gridSize_[3] = {0, 0, 0};
+    BoardGrid grid_;
+    Vec3 centre_;
+    float radius_ = 2.0f;
+    int tilesLeft_ = 0;
+    int onBoard_ = 0;
+    std::string loadError_;
+    std::string author_;
+    std::string description_;
+
+    int selected_ = -1;
+    int hover_ = -1;
+    std::vector<TilePair> pairs_;
+    std::vector<TilePair> undoHistory_;
+    std::vector<TilePair> solution_;
+    int verdict_ = kVerdictUnknown;
+    bool won_ = false;
+    bool solverEnabled_ = true;
+    int solverStepLimit_ = 50;
+    int hintsUsed_ = 0;
+
+    // leave-mask cache: relatedStart_/related_ list, per tile, the tiles whose
+    // masks depend on its cells (those sharing a row of cells along some axis)
+    std::vector<int> relatedStart_;
+    std::vector<int> related_;
+    bool relationsTooLarge_ = false;
+    mutable std::vector<uint8_t> leave_;
+    mutable std::vector<uint8_t> leaveDirty_;
+    mutable bool allDirty_ = true;
+
+    // solver working storage, kept to avoid allocations per analysis
+    std::vector<TilePair> stackPairs_;
+    std::vector<int> stackStart_;
+    std::vector<int> takeableScratch_;
+    std::vector<uint8_t> leaveScratch_;
+    std::vector<int> bucketHead_;
+    std::vector<int> bucketNext_;
+    std::vector<uint64_t> candidateScratch_;
+
+    bool hintOn_ = false;
+    int hintIndex_ = 0;
+    bool autoplayOn_ = false;
+    float autoplayClock_ = 0;
+
+    bool flyInFinished_ = true;
+    float landClock_ = 0;
+    float particleClock_ = 0;
+    float sparkClock_ = 0;
+    float lightningClock_ = 0;
+    float lightningLength_ = 0;
+    int lightningIndex_ = 0;
+    int sparkCell_[3] = {0, 0, 0};
+    int sparkDirection_[3] = {1, 0, 0};
+    std::vector<Flight> flights_;
+    ParticleRing<5> selectedRing_, hoverRing_, hintRing_[2], sparkRing_;
+
+    Mat4 world_;
+    Mat4 worldInverse_;
+    bool outlineDirty_ = true;
+};

@@ -1,0 +1,55 @@
+// What the board asks of its owner: sounds, burst effects and the lightning
+// bolt. The game implements these with its sound sets and effects; headless
+// code passes nothing and the board uses NullBoardHooks.
+#pragma once
+
+#include "shell/Math.h"
+
+// The board's sounds, each one sound set of the game ("sound\<name>.ogg").
+enum class BoardSound { Fly, Lighting, Hint, Select, Tin, Tout };
+
+class BoardHooks {
+public:
+    virtual ~BoardHooks() = default;
+
+    // Plays a sound at a world position (nullptr: not positioned).
+    virtual void playSound(BoardSound sound, const Vec3* where) = 0;
+    // True while some source of the sound is still playing.
+    virtual bool soundPlaying(BoardSound sound) = 0;
+
+    // A fly sound that follows a flying tile: started with a position and a
+    // velocity, moved with the tile, stopped when the tile vanishes. Returns a
+    // handle, or -1 when no source could be had.
+    virtual int startFlySound(const Vec3& where, const Vec3& velocity) = 0;
+    virtual void moveFlySound(int handle, const Vec3& where) = 0;
+    virtual void stopFlySound(int handle) = 0;
+
+    // Bursts at a world position: a tile lands, a taken tile vanishes, a tile is
+    // cleared off the board.
+    virtual void arrivalBurst(const Vec3& where) = 0;
+    virtual void vanishBurst(const Vec3& where) = 0;
+    virtual void clearBurst(const Vec3& where) = 0;
+
+    // The lightning bolt between two tiles, shown this frame; and its reset
+    // when the lightning is re-armed.
+    virtual void boltEffect(const Vec3& from, const Vec3& to) = 0;
+    virtual void resetBolt() = 0;
+    // The player's "lightning" option.
+    virtual bool lightningEnabled() = 0;
+};
+
+// Hooks that do nothing: for tools, tests and the solver's own use.
+class NullBoardHooks : public BoardHooks {
+public:
+    void playSound(BoardSound, const Vec3*) override {}
+    bool soundPlaying(BoardSound) override { return false; }
+    int startFlySound(const Vec3&, const Vec3&) override { return -1; }
+    void moveFlySound(int, const Vec3&) override {}
+    void stopFlySound(int) override {}
+    void arrivalBurst(const Vec3&) override {}
+    void vanishBurst(const Vec3&) override {}
+    void clearBurst(const Vec3&) override {}
+    void boltEffect(const Vec3&, const Vec3&) override {}
+    void resetBolt() override {}
+    bool lightningEnabled() override { return true; }
+};

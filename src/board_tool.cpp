@@ -1,0 +1,185 @@
+// tessara-board: deals, plays and measures layouts without a display, for
+// layout designers and for tests. Output is plain text; see README.md.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/Board.h"
+#include "shell/Random.h"
+
+namespace {
+
+constexpr int kExitBadInput = 2;
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: tessara-board deal LAYOUT GAME [--faces S]\n"
+                 "       tessara-board play LAYOUT GAME [--faces S]\n"
+                 "       tessara-board stats LAYOUT [--games N] [--first G] [--faces S]\n");
+}
+
+// Reads a whole decimal number in [low, high]; false for anything else.
+bool parseNumber(const char* text, uint64_t low, uint64_t high, uint64_t& value) {
+    if (!text || !*text || std::strlen(text) > 20) return false;
+    value = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        if (value > (UINT64_MAX - 9) / 10) return false;
+        value = value * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    return value >= low && value <= high;
+}
+
+struct Options {
+    std::string command;
+    std::string layout;
+    uint32_t game = 0;
+    int faces = 64;
+    int games = 1000;
+    uint32_t first = 0;
+};
+
+// Parses the command line; prints one line and returns false on bad input.
+bool parseOptions(int argc, char** argv, Options& options) {
+    if (argc < 3) {
+        usage();
+        return false;
+    }
+    options.command = argv[1];
+    options.layout = argv[2];
+    int next = 3;
+    uint64_t value = 0;
+    if (options.command == "deal" || options.command == "play") {
+        if (argc < 4 || !parseNumber(argv[3], 0, UINT32_MAX, value)) {
+            std::fprintf(stderr, "tessara-board: the game number must be a whole number from 0 to 4294967295\n");
+            return false;
+        }
+        options.game = static_cast<uint32_t>(value);
+        next = 4;
+    } else if (options.command != "stats") {
+        std::fprintf(stderr, "tessara-board: unknown command '%s'\n", argv[1]);
+        usage();
+        return false;
+    }
+    for (int i = next; i < argc; ++i) {
+        std::string flag = argv[i];
+        const char* argument = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool isStats = options.command == "stats";
+        if (flag == "--faces" && parseNumber(argument, 1, 1000000, value)) {
+            options.faces = static_cast<int>(value);
+        } else if (isStats && flag == "--games" && parseNumber(argument, 1, 100000000, value)) {
+            options.games = static_cast<int>(value);
+        } else if (isStats && flag == "--first" && parseNumber(argument, 0, UINT32_MAX, value)) {
+            options.first = static_cast<uint32_t>(value);
+        } else {
+            std::fprintf(stderr, "tessara-board: bad option '%s%s%s'\n", flag.c_str(), argument ? " " : "",
+                         argument ? argument : "");
+            return false;
+        }
+        ++i;
+    }
+    return true;
+}
+
+// Loads the layout in game mode; prints one line and returns false when the
+// file is missing, damaged or cannot be dealt.
+bool loadForDeal(Board& board, const std::string& path) {
+    bool loaded = board.loadLayout(path, 0);
+    if (!loaded || !board.loadError().empty()) {
+        std::fprintf(stderr, "tessara-board: cannot use layout '%s': %s\n", path.c_str(),
+                     board.loadError().empty() ? "unreadable" : board.loadError().c_str());
+        return false;
+    }
+    if (board.tileCount() == 0 || board.tileCount() % 2 != 0) {
+        std::fprintf(stderr, "tessara-board: layout '%s' has %d tiles; a layout needs an even number above 0\n",
+                     path.c_str(), board.tileCount());
+        return false;
+    }
+    return true;
+}
+
+bool dealOrSay(Board& board, uint32_t game, int faces) {
+    if (board.deal(game, 1, 6, faces)) return true;
+    std::fprintf(stderr, "tessara-board: the layout could not be dealt\n");
+    return false;
+}
+
+int commandDeal(const Options& options) {
+    Random random;
+    Board board(random);
+    if (!loadForDeal(board, options.layout) || !dealOrSay(board, options.game, options.faces)) return kExitBadInput;
+    std::printf("tiles %d\n", board.tileCount());
+    for (const BoardTile& tile : board.tiles()) {
+        std::printf("%d %d %d", tile.x, tile.y, tile.z);
+        for (int k = 0; k < kFaceCount; ++k) std::printf(" %d", tile.face[k]);
+        std::printf("\n");
+    }
+    std::printf("pairs %zu\n", board.pairs().size());
+    std::printf("verdict %d\n", board.verdict());
+    return 0;
+}
+
+int commandPlay(const Options& options) {
+    Random random;
+    Board board(random);
+    if (!loadForDeal(board, options.layout) || !dealOrSay(board, options.game, options.faces)) return kExitBadInput;
+    board.placeAllTiles();
+    int moves = 0;
+    TilePair pair;
+    int direction;
+    while ((direction = board.autoMove(&pair)) >= 0) {
+        std::printf("move %d %d %d\n", pair.first, pair.second, direction);
+        ++moves;
+    }
+    std::printf("result %s tiles=%d moves=%d\n", board.tilesLeft() == 0 ? "won" : "stuck", board.tilesLeft(), moves);
+    return 0;
+}
+
+int commandStats(const Options& options) {
+    using Clock = std::chrono::steady_clock;
+    Random random;
+    Board board(random);
+    if (!loadForDeal(board, options.layout)) return kExitBadInput;
+    long verdicts[3] = {0, 0, 0};
+    long wins = 0, analyses = 0;
+    double dealSeconds = 0, analysisSeconds = 0;
+    for (int g = 0; g < options.games; ++g) {
+        uint32_t game = options.first + static_cast<uint32_t>(g);
+        auto start = Clock::now();
+        if (!dealOrSay(board, game, options.faces)) return kExitBadInput;
+        dealSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        ++verdicts[board.verdict()];
+        board.placeAllTiles();
+        for (;;) {
+            start = Clock::now();
+            bool moved = board.autoMove() >= 0;
+            if (!moved) break;
+            analysisSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+            ++analyses;
+        }
+        if (board.tilesLeft() == 0) ++wins;
+    }
+    std::printf("layout %s\n", options.layout.c_str());
+    std::printf("tiles %d\n", board.tileCount());
+    std::printf("games %d first %u faces %d\n", options.games, options.first, options.faces);
+    std::printf("verdict 0 %ld\n", verdicts[0]);
+    std::printf("verdict 1 %ld\n", verdicts[1]);
+    std::printf("verdict 2 %ld\n", verdicts[2]);
+    std::printf("autoplay won %ld\n", wins);
+    std::printf("deal mean %.1f us\n", dealSeconds * 1e6 / options.games);
+    std::printf("analysis mean %.1f us\n", analyses ? analysisSeconds * 1e6 / static_cast<double>(analyses) : 0.0);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseOptions(argc, argv, options)) return kExitBadInput;
+    if (options.command == "deal") return commandDeal(options);
+    if (options.command == "play") return commandPlay(options);
+    return commandStats(options);
+}
