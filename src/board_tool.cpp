@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "board/Board.h"
@@ -18,7 +19,8 @@ void usage() {
     std::fprintf(stderr,
                  "usage: tessara-board deal LAYOUT GAME [--faces S]\n"
                  "       tessara-board play LAYOUT GAME [--faces S]\n"
-                 "       tessara-board stats LAYOUT [--games N] [--first G] [--faces S]\n");
+                 "       tessara-board stats LAYOUT [--games N] [--first G] [--faces S]\n"
+                 "             [--playouts N] [--solve POSITIONS]\n");
 }
 
 // Reads a whole decimal number in [low, high]; false for anything else.
@@ -40,6 +42,8 @@ struct Options {
     int faces = 64;
     int games = 1000;
     uint32_t first = 0;
+    long solve = 0;    // stats: also search each deal exhaustively, up to this many positions
+    int playouts = 0;  // stats: also try each deal with this many random games
 };
 
 // Parses the command line; prints one line and returns false on bad input.
@@ -74,6 +78,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.games = static_cast<int>(value);
         } else if (isStats && flag == "--first" && parseNumber(argument, 0, UINT32_MAX, value)) {
             options.first = static_cast<uint32_t>(value);
+        } else if (isStats && flag == "--playouts" && parseNumber(argument, 1, 1000000, value)) {
+            options.playouts = static_cast<int>(value);
+        } else if (isStats && flag == "--solve" && parseNumber(argument, 1, 1000000000, value)) {
+            options.solve = static_cast<long>(value);
         } else {
             std::fprintf(stderr, "tessara-board: bad option '%s%s%s'\n", flag.c_str(), argument ? " " : "",
                          argument ? argument : "");
@@ -138,12 +146,80 @@ int commandPlay(const Options& options) {
     return 0;
 }
 
+// True when one of options.playouts games of random moves clears the deal.
+bool playoutWon(const Options& options, uint32_t game) {
+    Random boardRandom, choice(game ^ 0x5EEDu);
+    Board board(boardRandom);
+    board.loadLayout(options.layout, 0);
+    board.setSolverStepLimit(0);
+    for (int attempt = 0; attempt < options.playouts; ++attempt) {
+        board.deal(game, 1, 6, options.faces);
+        board.placeAllTiles();
+        while (!board.pairs().empty()) {
+            const TilePair pair = board.pairs()[static_cast<size_t>(choice.draw()) % board.pairs().size()];
+            board.takePair(pair.first, pair.second, board.match(pair.first, pair.second));
+        }
+        if (board.tilesLeft() == 0) return true;
+    }
+    return false;
+}
+
+// Depth-first search over every line of play, remembering positions proven
+// lost; gives up after `budget` positions. Returns a verdict (0, 1, 2).
+class DealSolver {
+public:
+    DealSolver(Board& board, long budget) : board_(board), budget_(budget) {}
+
+    int solve() {
+        int result = search();
+        return result;
+    }
+
+private:
+    int search() {
+        if (board_.tilesOnBoard() == 0) return kVerdictWinnable;
+        if (lost_.count(board_.positionKey())) return kVerdictLost;
+        if (--budget_ < 0) return kVerdictUnknown;
+        const std::vector<TilePair> pairs = board_.pairs();
+        bool unknown = false;
+        for (size_t i = pairs.size(); i-- > 0;) {
+            board_.takePair(pairs[i].first, pairs[i].second, 0);
+            int result = search();
+            board_.undo();
+            if (result == kVerdictWinnable) return result;
+            if (result == kVerdictUnknown) {
+                unknown = true;
+                if (budget_ < 0) return kVerdictUnknown;
+            }
+        }
+        if (unknown) return kVerdictUnknown;
+        lost_.insert(board_.positionKey());
+        return kVerdictLost;
+    }
+
+    Board& board_;
+    long budget_;
+    std::unordered_set<uint64_t> lost_;
+};
+
+int solveDeal(const Options& options, uint32_t game) {
+    Random random;
+    Board board(random);
+    board.loadLayout(options.layout, 0);
+    board.setSolverStepLimit(0);
+    board.deal(game, 1, 6, options.faces);
+    board.placeAllTiles();
+    return DealSolver(board, options.solve).solve();
+}
+
 int commandStats(const Options& options) {
     using Clock = std::chrono::steady_clock;
     Random random;
     Board board(random);
     if (!loadForDeal(board, options.layout)) return kExitBadInput;
     long verdicts[3] = {0, 0, 0};
+    long solved[3] = {0, 0, 0};
+    long playoutWins = 0;
     long wins = 0, analyses = 0;
     double dealSeconds = 0, analysisSeconds = 0;
     for (int g = 0; g < options.games; ++g) {
@@ -153,6 +229,8 @@ int commandStats(const Options& options) {
         dealSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         ++verdicts[board.verdict()];
         board.placeAllTiles();
+        if (options.solve > 0) ++solved[solveDeal(options, game)];
+        if (options.playouts > 0 && playoutWon(options, game)) ++playoutWins;
         for (;;) {
             start = Clock::now();
             bool moved = board.autoMove() >= 0;
@@ -169,6 +247,10 @@ int commandStats(const Options& options) {
     std::printf("verdict 1 %ld\n", verdicts[1]);
     std::printf("verdict 2 %ld\n", verdicts[2]);
     std::printf("autoplay won %ld\n", wins);
+    if (options.playouts > 0)
+        std::printf("playouts %d: won %ld\n", options.playouts, playoutWins);
+    if (options.solve > 0)
+        std::printf("solve %ld: lost %ld winnable %ld unknown %ld\n", options.solve, solved[0], solved[1], solved[2]);
     std::printf("deal mean %.1f us\n", dealSeconds * 1e6 / options.games);
     std::printf("analysis mean %.1f us\n", analyses ? analysisSeconds * 1e6 / static_cast<double>(analyses) : 0.0);
     return 0;

@@ -40,8 +40,10 @@ Board::Board(Random& random, BoardHooks* hooks) : random_(random), hooks_(hooks 
 void Board::placeTile(int t) {
     BoardTile& tile = tiles_[t];
     grid_.fill(t, tile.x, tile.y, tile.z);
-    touchTile(t);
-    if (tile.removed) ++onBoard_;
+    if (tile.removed) {
+        ++onBoard_;
+        flipPosition(t);
+    }
     tile.removed = false;
     tile.position = {static_cast<float>(tile.x), static_cast<float>(tile.y), static_cast<float>(tile.z)};
 }
@@ -49,21 +51,47 @@ void Board::placeTile(int t) {
 void Board::liftTile(int t) {
     BoardTile& tile = tiles_[t];
     grid_.clear(tile.x, tile.y, tile.z);
-    touchTile(t);
-    if (!tile.removed) --onBoard_;
+    if (!tile.removed) {
+        --onBoard_;
+        flipPosition(t);
+    }
     tile.removed = true;
 }
 
 void Board::resetGrid() {
     grid_.reset(gridSize_[0], gridSize_[1], gridSize_[2]);
-    allDirty_ = true;
     for (BoardTile& tile : tiles_) tile.removed = true;
     onBoard_ = 0;
+    resetPosition();
+}
+
+void Board::resetPosition() {
+    // One fixed random key per tile (splitmix64 of its index), so that the hash
+    // of a position is the XOR of the keys of the tiles on the board.
+    const size_t n = tiles_.size();
+    tileKeys_.resize(n);
+    for (size_t t = 0; t < n; ++t) {
+        uint64_t z = (t + 1) * 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        tileKeys_[t] = z ^ (z >> 31);
+    }
+    positionBits_.assign((n + 63) / 64, 0);
+    positionHash_ = 0;
+    for (size_t t = 0; t < n; ++t)
+        if (!tiles_[t].removed) flipPosition(static_cast<int>(t));
+}
+
+void Board::forgetPairs() { pairCache_.reset(static_cast<int>(positionBits_.size())); }
+
+void Board::flipPosition(int t) {
+    positionBits_[static_cast<size_t>(t) >> 6] ^= uint64_t{1} << (t & 63);
+    positionHash_ ^= tileKeys_[t];
 }
 
 void Board::rebuildFromTiles() {
     resetGrid();
-    buildRelations();
+    forgetPairs();
     for (int t = 0; t < tileCount(); ++t) placeTile(t);
     tilesLeft_ = tileCount();
     refreshAll();
@@ -229,7 +257,7 @@ bool Board::loadLayoutData(const uint8_t* data, size_t size, int editGridSize, c
         tiles_.swap(kept);
         resetGrid();
     }
-    buildRelations();
+    forgetPairs();
     for (int t = 0; t < tileCount(); ++t) placeTile(t);
 
     // 9.-10.

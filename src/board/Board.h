@@ -18,6 +18,8 @@
 
 #include "board/BoardGrid.h"
 #include "board/BoardHooks.h"
+#include "board/PairCache.h"
+#include "board/TilePair.h"
 #include "shell/Math.h"
 
 class Random;
@@ -44,12 +46,6 @@ struct BoardTile {
     float flyDelay = 0;  // seconds until arrival during the fly-in
 };
 
-// Two tiles by index into the tile list.
-struct TilePair {
-    int first = -1;
-    int second = -1;
-    bool operator==(const TilePair&) const = default;
-};
 
 // A ring of the newest few particle positions of one emitter.
 template <int N>
@@ -118,6 +114,8 @@ public:
     int tilesLeft() const { return tilesLeft_; }
     // Tiles that are on the board now (not removed).
     int tilesOnBoard() const { return onBoard_; }
+    // A hash of which tiles are on the board.
+    uint64_t positionKey() const { return positionHash_; }
     // Empty when the last load found the file sound; otherwise what was wrong
     // with it (the same text went to the log).
     const std::string& loadError() const { return loadError_; }
@@ -163,6 +161,11 @@ public:
     int hintsUsed() const { return hintsUsed_; }
     int solverStepLimit() const { return solverStepLimit_; }
     void setSolverStepLimit(int steps) { solverStepLimit_ = steps; }
+    // Forgets the verdict and analyses the position again (for a new step limit).
+    void reanalyse() {
+        verdict_ = kVerdictUnknown;
+        analyse();
+    }
 
     // ---- hint and automatic play
 
@@ -212,14 +215,19 @@ private:
     void refreshOpenFaces();
     void refreshAll();
 
-    // The directions each tile can leave by, kept per tile and recomputed only
-    // for tiles whose paths a placement or lift touched.
-    int leaveMaskOf(int t) const;
-    void buildRelations();
-    void touchTile(int t);
+    // The position (which tiles are on the board) as bits and a hash of them.
+    void resetPosition();
+    void flipPosition(int t);
+    // Forgets the cached pair lists (the layout or the faces changed).
+    void forgetPairs();
 
     // rules
-    void buildPairs(std::vector<TilePair>& out);
+    // Appends the available pairs of the current position to out, from the
+    // cache when the position was seen before, and consumes the draws of their
+    // match tests.
+    void appendPairs(std::vector<TilePair>& out);
+    // Builds the pair list of the current position; returns the match tests made.
+    uint64_t buildPairs(std::vector<TilePair>& out);
     int matchMasked(int a, int b, int leaveA, int leaveB);
     void runSolver();
     void placeSolution();
@@ -267,14 +275,12 @@ private:
     int solverStepLimit_ = 50;
     int hintsUsed_ = 0;
 
-    // leave-mask cache: relatedStart_/related_ list, per tile, the tiles whose
-    // masks depend on its cells (those sharing a row of cells along some axis)
-    std::vector<int> relatedStart_;
-    std::vector<int> related_;
-    bool relationsTooLarge_ = false;
-    mutable std::vector<uint8_t> leave_;
-    mutable std::vector<uint8_t> leaveDirty_;
-    mutable bool allDirty_ = true;
+    // the current position and the pair lists of positions seen in this deal
+    std::vector<uint64_t> positionBits_;
+    uint64_t positionHash_ = 0;
+    std::vector<uint64_t> tileKeys_;
+    PairCache pairCache_;
+    std::vector<TilePair> buildScratch_;
 
     // solver working storage, kept to avoid allocations per analysis
     std::vector<TilePair> stackPairs_;

@@ -82,6 +82,7 @@ bool Board::deal(uint32_t gameNumber, int pairsPerKind, int swapGroup, int faceI
         for (int k = 0; k < kFaceCount; ++k) tiles_[i].face[k] = lists[k][i];
 
     // 10. The full position and its analysis.
+    forgetPairs();
     for (int t = 0; t < n; ++t) placeTile(t);
     tilesLeft_ = n;
     analyse();

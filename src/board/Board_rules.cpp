@@ -7,87 +7,15 @@
 
 // ---- free-space tests
 
-namespace {
-// Beyond this many entries the relation lists are not kept; every change then
-// marks every tile for recomputation instead.
-constexpr size_t kMaxRelated = size_t{1} << 22;
-}  // namespace
-
-void Board::buildRelations() {
-    // A tile's leave mask depends on the cells of its rows along each axis: the
-    // 2 x 2 cross-section extended to the grid edge. Another tile's cells lie in
-    // those rows when its two other coordinates are each within one cell.
-    const int n = tileCount();
-    relatedStart_.assign(static_cast<size_t>(n) + 1, 0);
-    related_.clear();
-    relationsTooLarge_ = false;
-    leave_.assign(static_cast<size_t>(n), 0);
-    leaveDirty_.assign(static_cast<size_t>(n), 1);
-    allDirty_ = true;
-    if (n == 0) return;
-
-    static const int kOther[3][2] = {{1, 2}, {0, 2}, {0, 1}};
-    std::vector<std::vector<int>> buckets[3];
-    for (int a = 0; a < 3; ++a) {
-        const int u = kOther[a][0], v = kOther[a][1];
-        buckets[a].resize(static_cast<size_t>(gridSize_[u]) * gridSize_[v]);
-        for (int t = 0; t < n; ++t) {
-            const int* c = &tiles_[t].x;
-            buckets[a][static_cast<size_t>(c[v]) * gridSize_[u] + c[u]].push_back(t);
-        }
-    }
-    std::vector<int> gathered;
-    for (int t = 0; t < n; ++t) {
-        gathered.clear();
-        const int* c = &tiles_[t].x;
-        for (int a = 0; a < 3; ++a) {
-            const int u = kOther[a][0], v = kOther[a][1];
-            for (int dv = -1; dv <= 1; ++dv)
-                for (int du = -1; du <= 1; ++du) {
-                    const int cu = c[u] + du, cv = c[v] + dv;
-                    if (cu < 0 || cv < 0 || cu >= gridSize_[u] || cv >= gridSize_[v]) continue;
-                    const std::vector<int>& bucket = buckets[a][static_cast<size_t>(cv) * gridSize_[u] + cu];
-                    gathered.insert(gathered.end(), bucket.begin(), bucket.end());
-                }
-        }
-        std::sort(gathered.begin(), gathered.end());
-        gathered.erase(std::unique(gathered.begin(), gathered.end()), gathered.end());
-        if (related_.size() + gathered.size() > kMaxRelated) {
-            relationsTooLarge_ = true;
-            related_.clear();
-            related_.shrink_to_fit();
-            return;
-        }
-        for (int r : gathered)
-            if (r != t) related_.push_back(r);
-        relatedStart_[t + 1] = static_cast<int>(related_.size());
-    }
+bool Board::canLeave(int t, int d) const {
+    const BoardTile& tile = tiles_[t];
+    return (grid_.leaveMask(tile.x, tile.y, tile.z) >> d) & 1;
 }
 
-void Board::touchTile(int t) {
-    if (relationsTooLarge_ || allDirty_) {
-        allDirty_ = true;
-        return;
-    }
-    for (int i = relatedStart_[t]; i < relatedStart_[t + 1]; ++i) leaveDirty_[related_[i]] = 1;
+bool Board::takeable(int t) const {
+    const BoardTile& tile = tiles_[t];
+    return !tile.removed && grid_.leaveMask(tile.x, tile.y, tile.z) != 0;
 }
-
-int Board::leaveMaskOf(int t) const {
-    if (allDirty_) {
-        std::fill(leaveDirty_.begin(), leaveDirty_.end(), 1);
-        allDirty_ = false;
-    }
-    if (leaveDirty_[t]) {
-        const BoardTile& tile = tiles_[t];
-        leave_[t] = static_cast<uint8_t>(grid_.leaveMask(tile.x, tile.y, tile.z));
-        leaveDirty_[t] = 0;
-    }
-    return leave_[t];
-}
-
-bool Board::canLeave(int t, int d) const { return (leaveMaskOf(t) >> d) & 1; }
-
-bool Board::takeable(int t) const { return !tiles_[t].removed && leaveMaskOf(t) != 0; }
 
 // ---- matching
 
@@ -112,35 +40,34 @@ int Board::matchMasked(int a, int b, int leaveA, int leaveB) {
 }
 
 int Board::match(int a, int b) {
-    return matchMasked(a, b, leaveMaskOf(a), leaveMaskOf(b));
+    const BoardTile& ta = tiles_[a];
+    const BoardTile& tb = tiles_[b];
+    return matchMasked(a, b, grid_.leaveMask(ta.x, ta.y, ta.z), grid_.leaveMask(tb.x, tb.y, tb.z));
 }
 
-void Board::buildPairs(std::vector<TilePair>& out) {
+uint64_t Board::buildPairs(std::vector<TilePair>& out) {
     // The pair list is every pair (i < j) of takeable tiles, in list order, that
-    // passes the match test, and every test consumes one draw. Only tiles that
-    // show the same symbol on a face both can leave by can match, so those
-    // candidates are found through buckets of symbols, and the draws of all other tests are
-    // skipped over in one jump of the generator: the same list and the same
-    // generator state as testing every pair, at a fraction of the cost.
+    // passes the match test. Whether a pair passes does not depend on the test's
+    // draw, so the list is built here without drawing, and the caller consumes
+    // one draw per test. Only tiles that show the same symbol on a face both can
+    // leave by can match; they are found through buckets of symbols instead of
+    // comparing every pair.
     std::vector<int>& takeableTiles = takeableScratch_;
     std::vector<uint8_t>& leave = leaveScratch_;
     takeableTiles.clear();
     leave.clear();
+    int symbolLimit = 1;
     for (int t = 0; t < tileCount(); ++t) {
         const BoardTile& tile = tiles_[t];
         if (tile.removed) continue;
-        int mask = leaveMaskOf(t);
+        int mask = grid_.leaveMask(tile.x, tile.y, tile.z);
         if (mask == 0) continue;
         takeableTiles.push_back(t);
         leave.push_back(static_cast<uint8_t>(mask));
+        for (int f = 0; f < kFaceCount; ++f) symbolLimit = std::max(symbolLimit, tile.face[f] + 1);
     }
     const uint64_t count = takeableTiles.size();
 
-    // Candidates: per face direction, the tiles that can leave by it, chained in
-    // buckets by the symbol they show there; tiles sharing a bucket are candidates.
-    int symbolLimit = 1;
-    for (uint64_t i = 0; i < count; ++i)
-        for (int f = 0; f < kFaceCount; ++f) symbolLimit = std::max(symbolLimit, tiles_[takeableTiles[i]].face[f] + 1);
     if (bucketHead_.size() < static_cast<size_t>(symbolLimit)) bucketHead_.resize(symbolLimit, -1);
     bucketNext_.resize(count);
     std::vector<uint64_t>& candidates = candidateScratch_;
@@ -160,17 +87,31 @@ void Board::buildPairs(std::vector<TilePair>& out) {
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
 
-    // Walk the candidates in pair order; the tests in between only draw.
-    uint64_t position = 0;  // index of the next match test in pair order
     for (uint64_t packed : candidates) {
-        const uint64_t i = packed >> 32, j = packed & 0xFFFFFFFFu;
-        const uint64_t index = i * (2 * count - i - 1) / 2 + (j - i - 1);
-        random_.discard(index - position);
-        position = index + 1;
-        if (matchMasked(takeableTiles[i], takeableTiles[j], leave[i], leave[j]) >= 0)
-            out.push_back({takeableTiles[i], takeableTiles[j]});
+        const int a = takeableTiles[packed >> 32], b = takeableTiles[packed & 0xFFFFFFFFu];
+        const int32_t* fa = tiles_[a].face;
+        const int32_t* fb = tiles_[b].face;
+        const int both = leave[packed >> 32] & leave[packed & 0xFFFFFFFFu];
+        for (int f = 0; f < kFaceCount; ++f)
+            if (((both >> f) & 1) && fa[f] == fb[f]) {
+                out.push_back({a, b});
+                break;
+            }
     }
-    random_.discard(count * (count - (count > 0)) / 2 - position);
+    return count * (count - (count > 0)) / 2;
+}
+
+void Board::appendPairs(std::vector<TilePair>& out) {
+    const PairCache::Entry* entry = pairCache_.find(positionHash_, positionBits_.data());
+    if (!entry) {
+        buildScratch_.clear();
+        uint64_t tests = buildPairs(buildScratch_);
+        entry = &pairCache_.add(positionHash_, positionBits_.data(), buildScratch_.data(), buildScratch_.size(), tests);
+    }
+    const TilePair* pairs = pairCache_.pairsOf(*entry);
+    out.insert(out.end(), pairs, pairs + entry->pairCount);
+    // The draws of the match tests, one per test, as if each had been made.
+    random_.discard(entry->tests);
 }
 
 // ---- analysis and the bounded solver
@@ -180,7 +121,7 @@ void Board::analyse() {
     if (lightningClock_ >= 0) rearmLightning();
 
     pairs_.clear();
-    buildPairs(pairs_);
+    appendPairs(pairs_);
 
     // A position proven lost stays lost until an undo.
     if (!solverEnabled_ || verdict_ == kVerdictLost) return;
@@ -232,7 +173,7 @@ void Board::runSolver() {
             return;
         }
         stackStart_.push_back(static_cast<int>(stackPairs_.size()));
-        buildPairs(stackPairs_);
+        appendPairs(stackPairs_);
         ++steps;
     }
     verdict_ = kVerdictUnknown;

@@ -1,0 +1,51 @@
+// Small helpers for board tests: layout files built in memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/Board.h"
+
+struct TilePos {
+    int x, y, z;
+};
+
+// The bytes of a layout file: magic, version, strings (version 2), count, records.
+inline std::vector<uint8_t> layoutBytes(const std::vector<TilePos>& tiles, int version = 2,
+                                        const std::string& author = "Ada", const std::string& description = "Test",
+                                        const char* magic = "QXLW", int64_t count = -1) {
+    std::vector<uint8_t> out(magic, magic + 4);
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto putString = [&](const std::string& s) {
+        out.push_back(static_cast<uint8_t>(s.size() & 0xFF));
+        out.push_back(static_cast<uint8_t>(s.size() >> 8));
+        out.insert(out.end(), s.begin(), s.end());
+    };
+    put32(static_cast<uint32_t>(version));
+    if (version == 2) {
+        putString(author);
+        putString(description);
+    }
+    put32(static_cast<uint32_t>(count < 0 ? static_cast<int64_t>(tiles.size()) : count));
+    for (const TilePos& t : tiles) {
+        put32(static_cast<uint32_t>(t.x));
+        put32(static_cast<uint32_t>(t.y));
+        put32(static_cast<uint32_t>(t.z));
+    }
+    return out;
+}
+
+inline bool loadTiles(Board& board, const std::vector<TilePos>& tiles, int editGridSize = 0) {
+    std::vector<uint8_t> bytes = layoutBytes(tiles);
+    return board.loadLayoutData(bytes.data(), bytes.size(), editGridSize, "test");
+}
+
+// A flat row of n tiles along X, touching.
+inline std::vector<TilePos> row(int n, int y = 0, int z = 0) {
+    std::vector<TilePos> tiles;
+    for (int i = 0; i < n; ++i) tiles.push_back({2 * i, y, z});
+    return tiles;
+}
