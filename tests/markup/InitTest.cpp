@@ -9,6 +9,7 @@
 
 #include "markup/ColorText.h"
 #include "platform/Files.h"
+#include "shell/Log.h"
 #include "shell/Random.h"
 
 namespace fs = std::filesystem;
@@ -272,6 +273,18 @@ TEST_F(InitTest, GarbageNeverCrashesAndKeepsSaneValues) {
         again.load("config.yml");
         EXPECT_EQ(again.documentText(), readText("config.yml")) << doc;
     }
+}
+
+TEST_F(InitTest, SyntaxErrorsLeaveOneLineInTheLog) {
+    writeText("config.yml", "<config>\n<zz/>\n<video fullscreen=0/>\n");
+    Init init;
+    init.splash = &splash_;
+    gLog().open("log.txt");
+    init.load("config.yml");
+    init.load("missing.yml");  // a missing file is not an error
+    gLog().close();
+    EXPECT_EQ(readText("log.txt"), "Config config.yml: 4 syntax errors, the first on line 2: Unknown tag: zz\n");
+    EXPECT_FALSE(init.fullscreen);  // reading went on after the errors
 }
 
 TEST_F(InitTest, VolumesAreKeptInRange) {
