@@ -12,6 +12,14 @@ if(TESSARA_SANITIZE)
   target_link_options(tessara_options INTERFACE -fsanitize=${TESSARA_SANITIZE})
 endif()
 
+# In the fuzzing build every library carries libFuzzer's coverage counters and the
+# sanitizers, so that the fuzz targets are guided by, and check, the readers themselves.
+if(TESSARA_FUZZ)
+  target_compile_options(tessara_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
+  target_link_options(tessara_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 find_package(Threads REQUIRED)
 target_link_libraries(tessara_options INTERFACE Threads::Threads)
 

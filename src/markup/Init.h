@@ -1,0 +1,110 @@
+// The game's settings: the document "config.yml" with typed fields, and the four
+// content catalogues whose positions the settings store. Both applications load
+// it once at start and save it when a setting changes.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "markup/Catalogue.h"
+#include "markup/Splash.h"
+#include "markup/XMLParser.h"
+
+class Init : public XMLParser {
+public:
+    // Tag ids, in registration order.
+    enum TagId { kConfig, kVideo, kWindow, kSound, kGame, kRender, kUi, kEditor, kSplash };
+    // Attribute positions of each tag.
+    enum VideoAttr { kVideoFullscreen, kVideoMode };
+    enum WindowAttr { kWindowWidth, kWindowHeight, kWindowMaximize };
+    enum SoundAttr { kSoundVolume, kSoundMusic };
+    enum GameAttr { kGameBackground, kGameTileset, kGameLayout, kGameLightning };
+    enum RenderAttr { kRenderMipmap, kRenderBumpmap, kRenderShadow, kRenderAutorotate, kRenderFps };
+    enum UiAttr { kUiLanguage };
+    enum EditorAttr { kEditorLayout };
+    enum SplashAttr { kSplashTexture, kSplashWidth, kSplashHeight, kSplashBackground };
+
+    // The shipped defaults and the player's own file, read in this order.
+    static constexpr const char* kShippedFile = "configs.yml";
+    static constexpr const char* kFile = "config.yml";
+
+    // Registers the nine tags and lists the content folders of the working folder.
+    Init();
+
+    // Lists "ui\*" (folders), "layouts\*.qlw", "backgrounds\*" and
+    // "tilesets\*.yml" (files) again.
+    void scanCatalogues();
+
+    // Remembers the name, parses the file if it opens (a missing file leaves the
+    // values of the last parse, the defaults at first) and fills the fields.
+    void load(const std::string& fileName);
+    // What the game does at start: "configs.yml", then "config.yml", which also
+    // becomes the file that save writes.
+    void loadStartup();
+
+    // Copies the fields into the attributes and returns the document save writes.
+    std::string documentText();
+    // Replaces the remembered file atomically with documentText(). False (and a
+    // log line) when it could not be written; the old file then stays whole.
+    bool save();
+
+    // The background picture to show: a random entry of the backgrounds
+    // catalogue when the choice is 0 (drawn from gRandom()), else entry choice - 1;
+    // "" when there are no backgrounds.
+    std::string backgroundPath() const;
+    // Full paths of the current entries ("" when the catalogue has no such entry).
+    std::string languagePath() const { return languages.path(languageIndex); }
+    std::string localePath() const { return languagePath() + "\\locale.yml"; }
+    std::string layoutPath() const { return layouts.path(layoutIndex); }
+    std::string tilesetPath() const { return tilesets.path(tilesetIndex); }
+    // "layouts\", from which the layout editor builds its file paths.
+    const std::string& layoutsFolder() const { return layouts.prefix(); }
+
+    // The settings, as the rest of the program reads and changes them.
+    std::string fileName;
+    bool fullscreen = true;
+    std::string mode = "800x600:32";
+    int windowWidth = 800;
+    int windowHeight = 600;
+    bool maximize = false;
+    float soundVolume = 1.0f;  // 0..1
+    float musicVolume = 0.75f;  // 0..1
+    int backgroundChoice = 0;  // 0 random, else 1 + position in backgrounds
+    int tilesetIndex = 0;
+    int layoutIndex = 0;
+    bool lightning = true;
+    bool mipmap = true;
+    bool bumpmap = true;
+    bool shadow = true;
+    bool autorotate = false;
+    bool fps = false;
+    int languageIndex = 0;
+    std::string editorLayout = "Default";
+
+    // The catalogues, in this order.
+    Catalogue languages;
+    Catalogue layouts;
+    Catalogue backgrounds;
+    Catalogue tilesets;
+
+    // Turns a stored mode text into the text of the display mode that the best
+    // match chooses; the program connects the display-mode list here. Without
+    // it the text is kept as written.
+    std::function<std::string(const std::string&)> modeFilter;
+    // Where "splash" elements go; the process-wide sequence unless a test points
+    // it elsewhere.
+    SplashSequence* splash = &gSplashSequence();
+
+protected:
+    void onOpenTag(int tagId) override;
+    bool onError(const std::string& message) override;
+
+private:
+    int errorCount_ = 0;
+    int firstErrorLine_ = 0;
+    std::string firstError_;
+};
+
+// The process-wide configuration; created (and the content folders listed) on
+// first use.
+Init& gInit();

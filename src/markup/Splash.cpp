@@ -1,0 +1,6 @@
+#include "markup/Splash.h"
+
+SplashSequence& gSplashSequence() {
+    static SplashSequence sequence;
+    return sequence;
+}
