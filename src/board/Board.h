@@ -124,6 +124,8 @@ public:
     float radius() const { return radius_; }
     const std::vector<BoardTile>& tiles() const { return tiles_; }
     const BoardTile& tile(int index) const { return tiles_[index]; }
+    // Gives a tile its six symbols directly (tests and tools; the game deals).
+    void setTileFaces(int t, const int32_t (&faces)[kFaceCount]);
 
     // ---- deal
 

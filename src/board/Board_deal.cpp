@@ -113,3 +113,8 @@ void Board::placeAllTiles() {
     flyInFinished_ = true;
     refreshAll();
 }
+
+void Board::setTileFaces(int t, const int32_t (&faces)[kFaceCount]) {
+    for (int k = 0; k < kFaceCount; ++k) tiles_[t].face[k] = faces[k];
+    forgetPairs();
+}

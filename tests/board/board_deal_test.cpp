@@ -1,0 +1,154 @@
+// The deal: reproducible symbols, twins, extra kinds, refusals and the fly-in.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "BoardFixtures.h"
+#include "RecordingHooks.h"
+#include "shell/Random.h"
+
+namespace {
+
+// A flat sheet of w x h tiles.
+std::vector<TilePos> sheet(int w, int h) {
+    std::vector<TilePos> tiles;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) tiles.push_back({2 * i, 2 * j, 0});
+    return tiles;
+}
+
+std::vector<std::array<int, 6>> facesOf(const Board& board) {
+    std::vector<std::array<int, 6>> out;
+    for (const BoardTile& t : board.tiles()) out.push_back({t.face[0], t.face[1], t.face[2], t.face[3], t.face[4], t.face[5]});
+    return out;
+}
+
+TEST(BoardDeal, SameNumberSameDealWhateverWasDrawnBetween) {
+    Random random;
+    Board board(random);
+    ASSERT_TRUE(loadTiles(board, sheet(6, 6)));
+    ASSERT_TRUE(board.deal(123456, 1, 6, 64));
+    auto first = facesOf(board);
+    for (int i = 0; i < 1000; ++i) random.draw();
+    ASSERT_TRUE(board.deal(123456, 1, 6, 64));
+    EXPECT_EQ(facesOf(board), first);
+    ASSERT_TRUE(board.deal(123457, 1, 6, 64));
+    EXPECT_NE(facesOf(board), first);
+}
+
+TEST(BoardDeal, EnoughFacesMakeEveryTileMatchOnlyItsTwin) {
+    Random random;
+    Board board(random);
+    ASSERT_TRUE(loadTiles(board, sheet(6, 6)));  // 18 kinds, 64 faces
+    ASSERT_TRUE(board.deal(99, 1, 6, 64));
+    // Per face direction every symbol is used by exactly two tiles, and those
+    // two tiles are twins (identical on all six faces).
+    for (int k = 0; k < kFaceCount; ++k) {
+        std::map<int, std::vector<int>> bySymbol;
+        for (int t = 0; t < board.tileCount(); ++t) bySymbol[board.tile(t).face[k]].push_back(t);
+        EXPECT_EQ(bySymbol.size(), 18u);
+        for (auto& [symbol, tiles] : bySymbol) {
+            ASSERT_EQ(tiles.size(), 2u);
+            for (int j = 0; j < kFaceCount; ++j) EXPECT_EQ(board.tile(tiles[0]).face[j], board.tile(tiles[1]).face[j]);
+            EXPECT_GE(symbol, 0);
+            EXPECT_LT(symbol, 64);
+        }
+    }
+}
+
+TEST(BoardDeal, FewFacesGiveExtraKindsThatShareSymbols) {
+    Random random;
+    Board board(random);
+    ASSERT_TRUE(loadTiles(board, sheet(8, 5)));  // 20 kinds, 12 faces: 8 extra kinds
+    ASSERT_TRUE(board.deal(5, 1, 6, 12));
+    for (int k = 0; k < kFaceCount; ++k) {
+        std::map<int, int> uses;
+        for (const BoardTile& t : board.tiles()) ++uses[t.face[k]];
+        int shared = 0;
+        for (auto& [symbol, count] : uses) {
+            EXPECT_LT(symbol, 12);
+            EXPECT_EQ(count % 2, 0);
+            shared += count > 2;
+        }
+        EXPECT_GT(shared, 0) << "face " << k;
+    }
+}
+
+TEST(BoardDeal, RefusesLayoutsThatCannotBeDealt) {
+    Random random;
+    Board board(random);
+    ASSERT_TRUE(loadTiles(board, row(3)));
+    EXPECT_FALSE(board.deal(1, 1, 6, 64));  // odd
+    ASSERT_TRUE(loadTiles(board, {}));
+    EXPECT_FALSE(board.deal(1, 1, 6, 64));  // empty
+    ASSERT_TRUE(loadTiles(board, row(4)));
+    EXPECT_FALSE(board.deal(1, 1, 6, 0));  // no faces
+    for (const BoardTile& t : board.tiles()) EXPECT_FALSE(t.removed) << "a refused deal changes nothing";
+    EXPECT_TRUE(board.deal(1, 1, 6, 1));
+}
+
+TEST(BoardDeal, FlyInDelaysFollowTheTileCount) {
+    struct Case {
+        int w, h;
+        float spread;
+    };
+    for (const Case& c : {Case{12, 12, 0.5f}, Case{5, 4, 0.1f}}) {
+        Random random;
+        Board board(random);
+        ASSERT_TRUE(loadTiles(board, sheet(c.w, c.h)));
+        ASSERT_TRUE(board.deal(7, 1, 6, 64));
+        EXPECT_EQ(board.tilesLeft(), c.w * c.h);
+        EXPECT_EQ(board.tilesOnBoard(), 0);
+        EXPECT_FALSE(board.flyInFinished());
+        float lo = 10, hi = 0;
+        for (const BoardTile& t : board.tiles()) {
+            EXPECT_TRUE(t.removed);
+            lo = std::min(lo, t.flyDelay);
+            hi = std::max(hi, t.flyDelay);
+        }
+        EXPECT_GE(lo, 0.14f);
+        EXPECT_LT(hi, 0.14f + 2 * c.spread);
+        EXPECT_GT(hi, 0.14f + c.spread) << "delays spread over the whole range";
+    }
+}
+
+TEST(BoardDeal, FlyInLandsEveryTileWithLimitedLandingSounds) {
+    Random random;
+    RecordingHooks hooks;
+    Board board(random, &hooks);
+    ASSERT_TRUE(board.loadLayout(TESSARA_GAME_DIR "/layouts/default.qlw", 0));
+    ASSERT_TRUE(board.deal(3, 1, 6, 64));
+    hooks.tinPlaying = true;  // an earlier landing still sounds throughout
+    int frames = 0;
+    while (!board.flyInFinished() && frames < 1000) {
+        size_t before = hooks.sounds.size();
+        board.update(0.02f);
+        EXPECT_LE(hooks.sounds.size() - before, 1u) << "at most one landing sound per frame";
+        ++frames;
+    }
+    EXPECT_TRUE(board.flyInFinished());
+    EXPECT_EQ(board.tilesOnBoard(), board.tileCount());
+    EXPECT_EQ(hooks.arrivals, board.tileCount()) << "every tile bursts 0.12 s before it lands";
+    // While the tin sound plays, a new landing sound starts only when a 0.1 s
+    // period has begun: at most one per five 0.02 s frames, plus the first.
+    EXPECT_LE(hooks.count(BoardSound::Tin), frames / 5 + 1);
+    EXPECT_GT(hooks.count(BoardSound::Tin), 0);
+}
+
+TEST(BoardDeal, PlaceAllTilesEndsTheFlyIn) {
+    Random random;
+    Board board(random);
+    ASSERT_TRUE(loadTiles(board, sheet(4, 4)));
+    ASSERT_TRUE(board.deal(11, 1, 6, 64));
+    std::vector<TilePair> pairs = board.pairs();
+    int verdict = board.verdict();
+    board.placeAllTiles();
+    EXPECT_TRUE(board.flyInFinished());
+    EXPECT_EQ(board.tilesOnBoard(), 16);
+    EXPECT_EQ(board.pairs(), pairs) << "the pairs were found on the same full position";
+    EXPECT_EQ(board.verdict(), verdict);
+    EXPECT_EQ(board.verdict(), kVerdictWinnable) << "16 tiles in a sheet: a win on the first line";
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The rules: free-space tests, the match test, the solver's verdicts,
+// selecting, taking, undo and clearing.
+#include <gtest/gtest.h>
+
+#include "BoardFixtures.h"
+#include "RecordingHooks.h"
+#include "shell/Random.h"
+
+namespace {
+
+int maskOf(const Board& board, int t) {
+    int mask = 0;
+    for (int d = 0; d < kFaceCount; ++d) mask |= board.canLeave(t, d) << d;
+    return mask;
+}
+
+constexpr int bit(int d) { return 1 << d; }
+constexpr int kAll = 0x3F;
+
+class BoardRules : public ::testing::Test {
+protected:
+    Random random;
+    RecordingHooks hooks;
+    Board board{random, &hooks};
+
+    // Gives tile t the symbols base, base+1, ... on its six faces.
+    void faces(int t, int base) {
+        int32_t f[kFaceCount];
+        for (int k = 0; k < kFaceCount; ++k) f[k] = base + k;
+        board.setTileFaces(t, f);
+    }
+    void facesList(int t, std::initializer_list<int32_t> list) {
+        int32_t f[kFaceCount];
+        int k = 0;
+        for (int32_t v : list) f[k++] = v;
+        board.setTileFaces(t, f);
+    }
+};
+
+TEST_F(BoardRules, FreeSpaceOfSimpleHeaps) {
+    struct Case {
+        const char* name;
+        std::vector<TilePos> tiles;
+        int tile;
+        int mask;
+    };
+    const Case cases[] = {
+        {"a lone tile leaves every way", {{0, 0, 0}, {10, 10, 10}}, 0, kAll},
+        {"the middle of a row leaves across it",
+         row(3), 1, bit(kFacePosY) | bit(kFaceNegY) | bit(kFacePosZ) | bit(kFaceNegZ)},
+        {"the end of a row also leaves outward", row(3), 0, kAll & ~bit(kFacePosX)},
+        // A neighbour half a tile off still blocks the ray.
+        {"half-covered on +X", {{0, 0, 0}, {3, 1, 0}}, 0, kAll & ~bit(kFacePosX)},
+        // Covered on all four sides across X: the X rays are clear but no side is free.
+        {"boxed in across X",
+         {{0, 2, 2}, {0, 0, 2}, {0, 4, 2}, {0, 2, 0}, {0, 2, 4}}, 0, 0},
+        // A tile on top blocks +Z; the sides across Z are free.
+        {"covered from above", {{0, 0, 0}, {0, 0, 2}}, 0, kAll & ~bit(kFacePosZ)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(loadTiles(board, c.tiles)) << c.name;
+        EXPECT_EQ(maskOf(board, c.tile), c.mask) << c.name;
+        EXPECT_EQ(board.takeable(c.tile), c.mask != 0) << c.name;
+    }
+}
+
+TEST_F(BoardRules, MatchNeedsTheSameSymbolOnAFaceBothCanLeaveBy) {
+    // A under B: A cannot leave by +Z, B can. They show the same symbol on +Z only.
+    ASSERT_TRUE(loadTiles(board, {{0, 0, 0}, {0, 0, 2}}));
+    facesList(0, {7, 1, 2, 3, 4, 5});
+    facesList(1, {7, 11, 12, 13, 14, 15});
+    uint32_t before = random.state();
+    EXPECT_EQ(board.match(0, 1), -1);
+    Random expected(before);
+    expected.draw();
+    EXPECT_EQ(random.state(), expected.state()) << "every match test consumes one draw";
+
+    // The same symbol on +X too, which both can leave by: they match there.
+    facesList(1, {7, 1, 12, 13, 14, 15});
+    EXPECT_EQ(board.match(0, 1), kFacePosX);
+}
+
+TEST_F(BoardRules, MatchDirectionStartsAtTheDrawnFace) {
+    // Two lone tiles, identical: every face qualifies, so the direction is the
+    // drawn face (r % 6).
+    ASSERT_TRUE(loadTiles(board, {{0, 0, 0}, {10, 10, 10}}));
+    faces(0, 0);
+    faces(1, 0);
+    for (int i = 0; i < 12; ++i) {
+        Random peek(random.state());
+        int expected = peek.draw() % 6;
+        EXPECT_EQ(board.match(0, 1), expected);
+    }
+}
+
+TEST_F(BoardRules, PairListIsInTileOrder) {
+    // Four lone tiles: 0 and 3 are twins, 1 and 2 are twins.
+    ASSERT_TRUE(loadTiles(board, {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}, {12, 0, 0}}));
+    faces(0, 0);
+    faces(1, 10);
+    faces(2, 10);
+    faces(3, 0);
+    board.analyse();
+    ASSERT_EQ(board.pairs().size(), 2u);
+    EXPECT_EQ(board.pairs()[0], (TilePair{0, 3}));
+    EXPECT_EQ(board.pairs()[1], (TilePair{1, 2}));
+}
+
+TEST_F(BoardRules, SolverProvesSmallWinsAndLosses) {
+    ASSERT_TRUE(loadTiles(board, {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}, {12, 0, 0}}));
+    faces(0, 0);
+    faces(1, 10);
+    faces(2, 10);
+    faces(3, 0);
+    board.analyse();
+    EXPECT_EQ(board.verdict(), kVerdictWinnable);
+    EXPECT_EQ(board.tilesOnBoard(), 4) << "the search puts every tile back";
+
+    // Stacked tiles whose only common symbol is on the face between them.
+    ASSERT_TRUE(loadTiles(board, {{0, 0, 0}, {0, 0, 2}}));
+    facesList(0, {7, 1, 2, 3, 4, 5});
+    facesList(1, {7, 11, 12, 13, 14, 15});
+    board.analyse();
+    EXPECT_TRUE(board.pairs().empty());
+    EXPECT_EQ(board.verdict(), kVerdictLost);
+}
+
+class BoardLostPosition : public BoardRules {
+protected:
+    // A free pair (0, 1) and a stuck pair (2 under 3, alike only on the face between them).
+    void SetUp() override {
+        ASSERT_TRUE(loadTiles(board, {{0, 0, 0}, {4, 0, 0}, {10, 0, 0}, {10, 0, 2}}));
+        faces(0, 0);
+        faces(1, 0);
+        facesList(2, {7, 21, 22, 23, 24, 25});
+        facesList(3, {7, 31, 32, 33, 34, 35});
+        board.analyse();
+    }
+};
+
+TEST_F(BoardLostPosition, LossStaysUntilUndo) {
+    ASSERT_EQ(board.pairs().size(), 1u);
+    EXPECT_EQ(board.verdict(), kVerdictLost);
+    board.takePair(0, 1, kFacePosZ);
+    EXPECT_EQ(board.verdict(), kVerdictLost);
+    EXPECT_FALSE(board.won());
+    board.undo();
+    // The undo reopens the question and the solver proves the loss again.
+    EXPECT_EQ(board.verdict(), kVerdictLost);
+    EXPECT_EQ(board.pairs().size(), 1u);
+}
+
+TEST_F(BoardRules, ClickSelectsDeselectsAndTakes) {
+    ASSERT_TRUE(loadTiles(board, {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}, {12, 0, 0}}));
+    faces(0, 0);
+    faces(1, 10);
+    faces(2, 10);
+    faces(3, 0);
+    board.analyse();
+
+    board.setHover(0);
+    board.click();
+    EXPECT_EQ(board.selected(), 0);
+    EXPECT_EQ(board.hover(), -1);
+    EXPECT_EQ(hooks.count(BoardSound::Select), 1);
+
+    board.setHover(1);  // not its twin: the selection moves
+    board.click();
+    EXPECT_EQ(board.selected(), 1);
+
+    board.setHover(-1);  // empty space deselects
+    board.click();
+    EXPECT_EQ(board.selected(), -1);
+
+    board.setHover(1);
+    board.click();
+    board.setHover(2);
+    board.click();
+    EXPECT_EQ(board.selected(), -1);
+    EXPECT_EQ(board.tilesLeft(), 2);
+    ASSERT_EQ(board.undoHistory().size(), 1u);
+    EXPECT_EQ(board.undoHistory()[0], (TilePair{1, 2})) << "the first selected tile comes first";
+    EXPECT_EQ(board.flights().size(), 2u);
+    EXPECT_EQ(hooks.flySounds, 2);
+}
+
+TEST_F(BoardRules, UndoRestoresTheDealtPosition) {
+    ASSERT_TRUE(board.loadLayout(TESSARA_GAME_DIR "/layouts/default.qlw", 0));
+    ASSERT_TRUE(board.deal(77, 1, 6, 64));
+    board.placeAllTiles();
+    board.undo();  // right after the deal: nothing
+    EXPECT_EQ(board.tilesLeft(), board.tileCount());
+
+    std::vector<BoardTile> dealt = board.tiles();
+    std::vector<TilePair> dealtPairs = board.pairs();
+    for (int i = 0; i < 3; ++i) ASSERT_GE(board.autoMove(), 0);
+    EXPECT_EQ(board.tilesLeft(), board.tileCount() - 6);
+    for (int i = 0; i < 3; ++i) board.undo();
+    EXPECT_EQ(board.tilesLeft(), board.tileCount());
+    EXPECT_EQ(board.tilesOnBoard(), board.tileCount());
+    EXPECT_EQ(board.pairs(), dealtPairs);
+    for (int t = 0; t < board.tileCount(); ++t) {
+        EXPECT_FALSE(board.tile(t).removed);
+        EXPECT_EQ(board.tile(t).position, dealt[t].position);
+    }
+    EXPECT_EQ(hooks.count(BoardSound::Tin), 6);
+    EXPECT_EQ(hooks.arrivals, 6);
+}
+
+TEST_F(BoardRules, ClearBoardLiftsEverythingWithEffects) {
+    ASSERT_TRUE(loadTiles(board, row(4)));
+    board.clearBoard(true);
+    EXPECT_EQ(board.tilesOnBoard(), 0);
+    EXPECT_EQ(board.tilesLeft(), 0);
+    EXPECT_EQ(hooks.clears, 4);
+    EXPECT_EQ(hooks.count(BoardSound::Tout), 1);
+    EXPECT_TRUE(board.won());
+    EXPECT_EQ(board.verdict(), kVerdictWinnable);
+
+    board.clearBoard(true);  // nothing left to lift: no sound
+    EXPECT_EQ(hooks.count(BoardSound::Tout), 1);
+}
+
+}  // namespace
