@@ -19,7 +19,7 @@ const int kCell = 128, kGrid = 8;
 Image thumbnail(const TilesetArt& art, const std::vector<Image>& faces) {
     const int size = 256, ss = 2;
     Image img(size * ss, size * ss, rgb(0.13f, 0.14f, 0.17f, 0));
-    IsoView view{{size * ss * 0.5f, size * ss * 0.14f}, size * ss * 0.3f};
+    IsoView view{{size * ss * 0.5f, size * ss * 0.52f}, size * ss * 0.235f};
     drawGroundShadow(img, view, -0.1f, -0.1f, 2.1f, 2.1f, 0.45f);
     // A heap of four cubes: three on the ground, one on top; faces picked to show the set's range.
     struct Cube {
