@@ -50,9 +50,9 @@ void drawQuad(Image& dst, V2 o, V2 u, V2 w, const Image& pic, float light) {
 
 }  // namespace
 
-void drawCube(Image& dst, const IsoView& view, int gx, int gy, int gz, const Image& top, const Image& left,
+void drawCube(Image& dst, const IsoView& view, float gx, float gy, float gz, const Image& top, const Image& left,
               const Image& right) {
-    float x = static_cast<float>(gx), y = static_cast<float>(gy), z = static_cast<float>(gz);
+    float x = gx, y = gy, z = gz;
     // Top face: picture top-left at the back-left corner.
     V2 o = project(view, x, y + 1, z);
     drawQuad(dst, o, project(view, x + 1, y + 1, z) - o, project(view, x, y + 1, z + 1) - o, top, 1.0f);

@@ -14,7 +14,7 @@ struct IsoView {
 
 // Draws the cube at grid cell (x right-forward, z left-forward, y up), with the
 // faces as given; later calls paint over earlier ones, so draw far cubes first.
-void drawCube(Image& dst, const IsoView& view, int gx, int gy, int gz, const Image& top, const Image& left,
+void drawCube(Image& dst, const IsoView& view, float gx, float gy, float gz, const Image& top, const Image& left,
               const Image& right);
 
 // A soft elliptical shadow under a set of cubes, from (x0, z0) to (x1, z1) on the ground.
