@@ -37,8 +37,8 @@ void TriMesh::addFacet(const std::vector<V3>& points, V3 inside) {
     std::vector<int> ids;
     for (const V3& p : points) ids.push_back(addVertex(p, normal));
     for (size_t i = 1; i + 1 < ids.size(); ++i) {
-        if (flip) addTriangle(ids[0], ids[i], ids[i + 1]);
-        else addTriangle(ids[0], ids[i + 1], ids[i]);
+        if (flip) addTriangle(ids[0], ids[i + 1], ids[i]);
+        else addTriangle(ids[0], ids[i], ids[i + 1]);
     }
 }
 
