@@ -115,15 +115,19 @@ Image castle() {
     Sdf castleShape = subtract(unite(parts), box({W * 0.31f, g + 2}, {10, 22}, 9));
     silhouette(img, unite({hill, castleShape}), hex(0x1B1930));
     // Lit windows with a little glow.
-    Rng rng(7);
     const V2 windows[] = {{W * 0.31f, g - 140}, {W * 0.31f - 14, g - 110}, {W * 0.31f + 14, g - 110}, {W * 0.2f, g - 95},
                           {W * 0.42f, g - 85}, {W * 0.31f, g - 182}, {W * 0.255f, g - 118}, {W * 0.365f, g - 112},
                           {W * 0.27f, g - 40}, {W * 0.35f, g - 40}};
     for (V2 w : windows) {
-        Mask m = rasterize(box(w, {2.2f, 4.5f}, 1.5f), W, H, {0, 0}, 1);
-        addLight(img, blur(m, 6), rgb(0.9f, 0.55f, 0.2f));
-        paintOver(img, m, hex(0xFFD27A));
-        (void)rng;
+        for (int y = int(w.y) - 24; y < int(w.y) + 24; ++y)
+            for (int x = int(w.x) - 24; x < int(w.x) + 24; ++x) {
+                float d2 = (x + 0.5f - w.x) * (x + 0.5f - w.x) + (y + 0.5f - w.y) * (y + 0.5f - w.y) * 0.6f;
+                float k = 0.2f * std::exp(-d2 / 90.0f);
+                Rgba& c = img.at(x, y);
+                c.r += 0.9f * k, c.g += 0.55f * k, c.b += 0.2f * k;
+                float inside = clamp01(0.5f - box(w, {2.2f, 4.5f}, 1.5f)({x + 0.5f, y + 0.5f}));
+                c = mix(c, hex(0xFFD27A), inside);
+            }
     }
     // Mist in the valley, then the near hills.
     for (int y = 0; y < H; ++y)

@@ -58,8 +58,11 @@ Image titleCard() {
     Image img(s, s, rgb(0, 0, 0));
     glow(img, {s * 0.5f, s * 0.42f}, s * 0.4f, rgb(0.16f, 0.12f, 0.06f));
     TilesetArt art = buddyTileset();
-    std::vector<Image> faces;
-    for (int i = 0; i < 64; ++i) faces.push_back(paintFace(art, i, 128));
+    std::vector<Image> painted(64);
+    auto face = [&](int i) -> const Image& {
+        if (painted[static_cast<size_t>(i)].width() == 0) painted[static_cast<size_t>(i)] = paintFace(art, i, 128);
+        return painted[static_cast<size_t>(i)];
+    };
     IsoView view{{s * 0.5f, s * 0.28f}, s * 0.105f};
     drawGroundShadow(img, view, -0.2f, -0.2f, 3.2f, 3.2f, 0.6f);
     // A stepped pyramid, 3 x 3, 2 x 2 and one cube, each level centred on the
@@ -72,8 +75,8 @@ Image titleCard() {
                 int z = sum - x;
                 if (z < 0 || z >= n) continue;
                 float offset = level * 0.5f;
-                drawCube(img, view, x + offset, static_cast<float>(level), z + offset, faces[static_cast<size_t>(rng.below(64))],
-                         faces[static_cast<size_t>(rng.below(64))], faces[static_cast<size_t>(rng.below(64))]);
+                int top = rng.below(64), left = rng.below(64), right = rng.below(64);
+                drawCube(img, view, x + offset, static_cast<float>(level), z + offset, face(top), face(left), face(right));
             }
     }
     goldWord(img, U"TESSARA", s * 0.16f, s * 0.5f, s * 0.86f, s * 0.012f);
@@ -89,8 +92,12 @@ Image tilesetsCard() {
     Rng rng(17);
     for (int i = 0; i < 300; ++i) {
         V2 p = {rng.uniform() * s, rng.uniform() * s};
-        float b = std::pow(rng.uniform(), 3.0f) * 0.8f;
-        paintOver(img, rasterize(sdf::circle(p, 1.2f + 1.5f * b), s, s, {0, 0}, 1), rgb(0.8f, 0.85f, 1.0f), b);
+        float b = std::pow(rng.uniform(), 3.0f) * 0.8f, r = 1.2f + 1.5f * b;
+        for (int y = std::max(0, int(p.y) - 4); y < std::min(s, int(p.y) + 5); ++y)
+            for (int x = std::max(0, int(p.x) - 4); x < std::min(s, int(p.x) + 5); ++x) {
+                float k = b * clamp01(r + 0.5f - length(V2{x + 0.5f, y + 0.5f} - p));
+                img.at(x, y) = mix(img.at(x, y), rgb(0.8f, 0.85f, 1.0f), k);
+            }
     }
     const TilesetArt sets[] = {celestialTileset(), buddyTileset(), scriptsTileset()};
     const int picks[3][3] = {{43, 22, 12}, {0, 9, 31}, {6, 28, 52}};

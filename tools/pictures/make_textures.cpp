@@ -203,7 +203,7 @@ Image icon() {
     const int big = 256;
     TilesetArt art = buddyTileset();
     Image img(big, big, rgb(0.1f, 0.1f, 0.1f, 0));
-    IsoView view{{big * 0.5f, big * 0.03f}, big * 0.47f};
+    IsoView view{{big * 0.5f, big * 0.5f}, big * 0.47f};  // the cube spans two edges around the middle
     drawCube(img, view, 0, 0, 0, paintFace(art, 0, 128), paintFace(art, 9, 128), paintFace(art, 31, 128));
     return resize(img, 64, 64);
 }
