@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 #include <limits>
 #include <string>
 #include <vector>
@@ -115,14 +117,25 @@ TEST(XFont, NonFiniteMetricsBecomeZero) {
     EXPECT_TRUE(std::isfinite(font.textWidth("abcd")));
 }
 
+// Each test works in its own folder: test programs run in parallel in one
+// build folder.
 class LocaleTest : public ::testing::Test {
 protected:
-    void write(const std::string& text) { ASSERT_TRUE(writeFileAtomic(path, text)); }
-    void TearDown() override {
-        std::remove(path);
-        std::remove("locale_font.dim");
+    void SetUp() override {
+        previous_ = std::filesystem::current_path();
+        root_ = std::filesystem::temp_directory_path() /
+                ("tessara_locale_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(root_);
+        std::filesystem::current_path(root_);
     }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(root_);
+    }
+    void write(const std::string& text) { ASSERT_TRUE(writeFileAtomic(path, text)); }
     const char* path = "locale_test.yml";
+    std::filesystem::path previous_, root_;
 };
 
 TEST_F(LocaleTest, StringsTranslationsAndFonts) {
