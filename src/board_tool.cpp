@@ -1,5 +1,6 @@
 // tessara-board: deals, plays and measures layouts without a display, for
 // layout designers and for tests. Output is plain text; see README.md.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -155,8 +156,16 @@ bool playoutWon(const Options& options, uint32_t game) {
     for (int attempt = 0; attempt < options.playouts; ++attempt) {
         board.deal(game, 1, 6, options.faces);
         board.placeAllTiles();
+        std::vector<TilePair> twins;
         while (!board.pairs().empty()) {
-            const TilePair pair = board.pairs()[static_cast<size_t>(choice.draw()) % board.pairs().size()];
+            // A careful player takes tiles alike on every face first: true twins.
+            twins.clear();
+            for (const TilePair& p : board.pairs())
+                if (std::equal(board.tile(p.first).face, board.tile(p.first).face + kFaceCount,
+                               board.tile(p.second).face))
+                    twins.push_back(p);
+            const std::vector<TilePair>& from = twins.empty() ? board.pairs() : twins;
+            const TilePair pair = from[static_cast<size_t>(choice.draw()) % from.size()];
             board.takePair(pair.first, pair.second, board.match(pair.first, pair.second));
         }
         if (board.tilesLeft() == 0) return true;
