@@ -1,0 +1,26 @@
+// Any bytes as a layout file, in game mode and in the editor's grid: the reader
+// never crashes, never reads out of bounds and allocates no more than the data
+// calls for; a loaded layout can be dealt and analysed.
+#include <cstddef>
+#include <cstdint>
+
+#include "board/Board.h"
+#include "shell/Random.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Random random;
+    Board board(random);
+    for (int editGridSize : {0, 20}) {
+        board.loadLayoutData(data, size, editGridSize, "fuzz");
+        if (board.tileCount() > 0 && board.tileCount() <= 64 && board.deal(1, 1, 6, 8)) {
+            board.placeAllTiles();
+            board.autoMove();
+            board.undo();
+        }
+        if (editGridSize) {
+            board.toggleTile(0, 0, 0);
+            board.shiftLayout(3, -2, 1);
+        }
+    }
+    return 0;
+}
