@@ -1,0 +1,40 @@
+// The process-wide random generator: its fixed sequence and the jump ahead.
+#include "shell/Random.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RandomTest, KnownSequence) {
+    Random random(1);
+    const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
+    for (int value : expected) EXPECT_EQ(random.draw(), value);
+}
+
+TEST(RandomTest, SeedingRestartsTheSequence) {
+    Random random(12345);
+    int first = random.draw();
+    random.draw();
+    random.seed(12345);
+    EXPECT_EQ(random.draw(), first);
+}
+
+TEST(RandomTest, DiscardEqualsDrawingOneByOne) {
+    for (uint64_t count : {0ull, 1ull, 2ull, 7ull, 1000ull, 123457ull}) {
+        Random a(99), b(99);
+        for (uint64_t i = 0; i < count; ++i) a.draw();
+        b.discard(count);
+        EXPECT_EQ(a.state(), b.state()) << count;
+    }
+}
+
+TEST(RandomTest, UnitRanges) {
+    Random random(7);
+    for (int i = 0; i < 10000; ++i) {
+        float u = random.unit2();
+        EXPECT_GE(u, 0.0f);
+        EXPECT_LT(u, 2.0f);
+    }
+}
+
+}  // namespace
