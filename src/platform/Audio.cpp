@@ -23,6 +23,6 @@ bool isPlayableFormat(const AudioFormat& format) {
 
 float audioGain(int32_t volume) {
     if (volume >= kAudioVolumeMax) return 1.0f;
-    if (volume <= kAudioVolumeMin) return 0.0f;
+    if (volume <= kAudioVolumeSilent) return 0.0f;
     return static_cast<float>(std::pow(10.0, volume / 2000.0));
 }

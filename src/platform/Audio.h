@@ -58,9 +58,12 @@ struct AudioListener {
 };
 
 constexpr int32_t kAudioVolumeMax = 0;
+// The game's volume scale ends here: a volume slider at 0 means silence.
+constexpr int32_t kAudioVolumeSilent = -5000;
 constexpr int32_t kAudioVolumeMin = -10000;
 
-// A volume in hundredths of a decibel as a linear gain: 10^(volume / 2000).
+// A volume in hundredths of a decibel as a linear gain: 10^(volume / 2000), and
+// 0 at or below kAudioVolumeSilent.
 float audioGain(int32_t volume);
 
 // PCM data held by the device, played by voices.

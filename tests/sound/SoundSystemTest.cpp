@@ -25,7 +25,9 @@ TEST(SoundVolume, MapsGlobalAndOwnVolumeToHundredthsOfDecibel) {
 TEST(SoundVolume, GainIsTenToTheVolumeOverTwoThousand) {
     EXPECT_FLOAT_EQ(audioGain(0), 1.0f);
     EXPECT_FLOAT_EQ(audioGain(-2000), 0.1f);
-    EXPECT_NEAR(audioGain(-5000), 0.0031623f, 1e-6);
+    EXPECT_NEAR(audioGain(-4999), 0.0031659f, 1e-6);
+    // The bottom of the game's scale is silence, not -50 dB.
+    EXPECT_FLOAT_EQ(audioGain(-5000), 0.0f);
     EXPECT_FLOAT_EQ(audioGain(-10000), 0.0f);
     EXPECT_FLOAT_EQ(audioGain(300), 1.0f);
 }
