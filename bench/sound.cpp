@@ -8,11 +8,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -78,7 +78,8 @@ void BM_MusicRefillHalfRing(benchmark::State& state) {
             device->advance(kHalfRing);
             auto start = std::chrono::steady_clock::now();
             stream.refill();
-            longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            longest =
+                std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
         YSoundStream::Stats stats = stream.stats();
         double cpuPerRefill = stats.cpuSeconds / static_cast<double>(stats.refills);

@@ -156,8 +156,7 @@ public:
     virtual void setMuted(bool muted) = 0;
 
     // Null when the format is not playable, the data is empty or the device refuses.
-    virtual std::shared_ptr<AudioSample> createSample(const AudioFormat& format, const uint8_t* data,
-                                                      size_t size) = 0;
+    virtual std::shared_ptr<AudioSample> createSample(const AudioFormat& format, const uint8_t* data, size_t size) = 0;
     // A stopped voice at the origin at full volume; null when the device has no voice left.
     virtual std::unique_ptr<AudioVoice> createVoice(const std::shared_ptr<AudioSample>& sample) = 0;
     // A stopped, silent ring of the given size (rounded down to whole blocks); null

@@ -135,8 +135,10 @@ public:
     void rewind() override {
         std::lock_guard<std::mutex> guard(core_->mutex);
         ALint s = state();
-        if (s == AL_PLAYING) alSourcei(source_, AL_SAMPLE_OFFSET, 0);
-        else if (s == AL_PAUSED) alSourceRewind(source_);
+        if (s == AL_PLAYING)
+            alSourcei(source_, AL_SAMPLE_OFFSET, 0);
+        else if (s == AL_PAUSED)
+            alSourceRewind(source_);
     }
     bool isPlaying() override {
         std::lock_guard<std::mutex> guard(core_->mutex);
@@ -284,8 +286,10 @@ public:
         alGetSourcei(source_, AL_SOURCE_STATE, &state);
         if (state != AL_PLAYING) {
             // Started, or starved for a moment: go on with what is queued.
-            if (queued > 0) alSourcePlay(source_);
-            else if (ended_) playing_ = false;
+            if (queued > 0)
+                alSourcePlay(source_);
+            else if (ended_)
+                playing_ = false;
         }
     }
 

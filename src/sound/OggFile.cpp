@@ -47,8 +47,9 @@ size_t memoryRead(void* dest, size_t size, size_t count, void* source) {
 }
 int memorySeek(void* source, ogg_int64_t offset, int whence) {
     auto* s = static_cast<OggFileState*>(source);
-    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(s->memoryPos)
-                                                                    : static_cast<ogg_int64_t>(s->memorySize);
+    ogg_int64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? static_cast<ogg_int64_t>(s->memoryPos)
+                                            : static_cast<ogg_int64_t>(s->memorySize);
     if (offset < -base || offset > static_cast<ogg_int64_t>(s->memorySize) - base) return -1;
     s->memoryPos = static_cast<size_t>(base + offset);
     return 0;
@@ -59,12 +60,18 @@ long memoryTell(void* source) { return static_cast<long>(static_cast<OggFileStat
 
 std::string oggErrorText(int code) {
     switch (code) {
-        case OV_EREAD: return "Read from media.";
-        case OV_EFAULT: return "Internal logic fault (bug or heap/stack corruption.";
-        case OV_ENOTVORBIS: return "Not Vorbis data.";
-        case OV_EBADHEADER: return "Invalid Vorbis header.";
-        case OV_EVERSION: return "Vorbis version mismatch.";
-        default: return "Unknown Ogg error.";
+        case OV_EREAD:
+            return "Read from media.";
+        case OV_EFAULT:
+            return "Internal logic fault (bug or heap/stack corruption.";
+        case OV_ENOTVORBIS:
+            return "Not Vorbis data.";
+        case OV_EBADHEADER:
+            return "Invalid Vorbis header.";
+        case OV_EVERSION:
+            return "Vorbis version mismatch.";
+        default:
+            return "Unknown Ogg error.";
     }
 }
 

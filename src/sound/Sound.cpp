@@ -113,11 +113,16 @@ void initSound(std::shared_ptr<AudioDevice> device) {
         gLog().printf("%s, %s", driver.description.c_str(), driver.module.c_str());
 
     switch (device->open()) {
-        case AudioOpenResult::Ok: break;
-        case AudioOpenResult::NoDevice: throw SoundError("Could not create DirectSound object.");
-        case AudioOpenResult::NoContext: throw SoundError("DS8::SetCooperativeLevel error.");
-        case AudioOpenResult::NoOutput: throw SoundError("Could not create Primary DirectSoundBuffer.");
-        case AudioOpenResult::NoListener: throw SoundError("QueryInterface::IID_IDirectSound3DListener error.");
+        case AudioOpenResult::Ok:
+            break;
+        case AudioOpenResult::NoDevice:
+            throw SoundError("Could not create DirectSound object.");
+        case AudioOpenResult::NoContext:
+            throw SoundError("DS8::SetCooperativeLevel error.");
+        case AudioOpenResult::NoOutput:
+            throw SoundError("Could not create Primary DirectSoundBuffer.");
+        case AudioOpenResult::NoListener:
+            throw SoundError("QueryInterface::IID_IDirectSound3DListener error.");
     }
     device->setListener(sys().listener, false);
     device->setMuted(!sys().enabled);

@@ -84,9 +84,9 @@ private:
     std::unique_ptr<PcmDecoder> file_;
     uint32_t bufferSize_;
     uint32_t writePos_ = 0;
-    int32_t endPos_ = -1;      // where the fill began in which the data ran out; -1 while data remains
-    uint32_t unplayed_ = 0;    // bytes of sound in the ring the play cursor has not passed yet
-    uint32_t silence_ = 0;     // bytes of silence after the end the play cursor has passed
+    int32_t endPos_ = -1;    // where the fill began in which the data ran out; -1 while data remains
+    uint32_t unplayed_ = 0;  // bytes of sound in the ring the play cursor has not passed yet
+    uint32_t silence_ = 0;   // bytes of silence after the end the play cursor has passed
     float volume_ = 1.0f;
     bool loopFile_ = false;
     bool playing_ = false;

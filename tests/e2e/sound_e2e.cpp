@@ -67,8 +67,8 @@ Recording readRecording(const std::string& path) {
         std::string id = bytes.substr(at, 4);
         uint32_t size = le32(bytes, at + 4);
         if (id == "fmt ") {
-            EXPECT_EQ(le32(bytes, at + 8) >> 16, 2u);      // channels
-            EXPECT_EQ(le32(bytes, at + 20) >> 16, 16u);    // bits
+            EXPECT_EQ(le32(bytes, at + 8) >> 16, 2u);    // channels
+            EXPECT_EQ(le32(bytes, at + 20) >> 16, 16u);  // bits
             rec.rate = le32(bytes, at + 12);
         } else if (id == "data") {
             size = static_cast<uint32_t>(std::min<size_t>(size, bytes.size() - at - 8));
@@ -86,16 +86,17 @@ Recording readRecording(const std::string& path) {
 TEST(SoundE2E, EffectsAndMusicComeOutOfOpenALSoft) {
     fixtures::TempDir dir;
     std::string output = dir.file("out.wav");
-    fixtures::writeFile(dir.file("alsoft.conf"), "[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\n"
-                                                 "sample-type = int16\nhrtf = false\n[wave]\nfile = " +
-                                                     output + "\n");
+    fixtures::writeFile(dir.file("alsoft.conf"),
+                        "[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\n"
+                        "sample-type = int16\nhrtf = false\n[wave]\nfile = " +
+                            output + "\n");
     setenv("ALSOFT_CONF", dir.file("alsoft.conf").c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);
     gLog().open(dir.file("log.txt"));
 
-    fixtures::writeFile(dir.file("effect.wav"),
-                        fixtures::wavImage(pcmFormat(1, 22050, 16),
-                                           fixtures::pcmBytes(fixtures::tone(kEffectHz, 0.3, 22050, 1))));
+    fixtures::writeFile(
+        dir.file("effect.wav"),
+        fixtures::wavImage(pcmFormat(1, 22050, 16), fixtures::pcmBytes(fixtures::tone(kEffectHz, 0.3, 22050, 1))));
     std::filesystem::create_directories(dir.file("music"));
     fixtures::writeFile(dir.file("music/a.ogg"),
                         fixtures::encodeOgg(fixtures::tone(kTrackAHz, 2.0, 44100, 2), 2, 44100));

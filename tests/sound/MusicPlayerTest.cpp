@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace {

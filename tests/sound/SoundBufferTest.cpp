@@ -61,8 +61,8 @@ TEST(WaveReader, ReadsTheChunksAndRejectsWhatIsNotPcm) {
     badAlign.blockAlign = 3;
     std::string notWave = full;
     notWave.replace(8, 4, "AVI ");
-    std::string shortFmt = "RIFF" + le32(4 + 8 + 8 + 8) + "WAVE" + "fmt " + le32(8) + std::string(8, '\1') + "data" +
-                           le32(0);
+    std::string shortFmt =
+        "RIFF" + le32(4 + 8 + 8 + 8) + "WAVE" + "fmt " + le32(8) + std::string(8, '\1') + "data" + le32(0);
     std::string noData = full.substr(0, 12 + 8 + 16);
 
     struct Case {

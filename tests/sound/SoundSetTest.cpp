@@ -20,7 +20,8 @@ protected:
 TEST_F(SoundSetTest, AllBusyGrowsThePoolOnTheVariantsInTurn) {
     YSoundSet set;
     EXPECT_EQ(set.getSource(), nullptr);
-    for (const char* name : {"burst1.wav", "burst2.wav", "burst3.wav"}) ASSERT_TRUE(set.addVariant(writeWav(name, 0.2)));
+    for (const char* name : {"burst1.wav", "burst2.wav", "burst3.wav"})
+        ASSERT_TRUE(set.addVariant(writeWav(name, 0.2)));
     for (int i = 0; i < 7; ++i) {
         YSoundSource* source = set.getSource();
         ASSERT_EQ(set.sourceCount(), i + 1);

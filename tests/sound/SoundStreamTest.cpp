@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr uint32_t kRate = 8000;        // mono 16-bit: 16000 bytes a second
-constexpr uint32_t kRing = 1600;        // a tenth of a second
+constexpr uint32_t kRate = 8000;       // mono 16-bit: 16000 bytes a second
+constexpr uint32_t kRing = 1600;       // a tenth of a second
 constexpr double kByte = 1.0 / 16000;  // seconds per byte
 
 // 16-bit mono frames numbered 1, 2, 3 ... (never 0, so silence stands out).

@@ -14,12 +14,10 @@ TEST(SoundVolume, MapsGlobalAndOwnVolumeToHundredthsOfDecibel) {
         float global, own;
         int32_t volume;
     } cases[] = {
-        {1.0f, 1.0f, 0},       {0.75f, 1.0f, -1250}, {0.0f, 1.0f, -5000},  {1.0f, 0.0f, -5000},
-        {0.5f, 0.5f, -3750},   {0.5f, 1.0f, -2500},  {2.0f, 1.0f, 0},      {-1.0f, 1.0f, -5000},
-        {NAN, 1.0f, -5000},
+        {1.0f, 1.0f, 0},     {0.75f, 1.0f, -1250}, {0.0f, 1.0f, -5000},  {1.0f, 0.0f, -5000}, {0.5f, 0.5f, -3750},
+        {0.5f, 1.0f, -2500}, {2.0f, 1.0f, 0},      {-1.0f, 1.0f, -5000}, {NAN, 1.0f, -5000},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(soundVolume(c.global, c.own), c.volume) << c.global << " x " << c.own;
+    for (const Case& c : cases) EXPECT_EQ(soundVolume(c.global, c.own), c.volume) << c.global << " x " << c.own;
 }
 
 TEST(SoundVolume, GainIsTenToTheVolumeOverTwoThousand) {
