@@ -13,6 +13,12 @@ cmake --build build
 echo "== unit and end-to-end tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+echo "== sound streams and music player under ThreadSanitizer"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARA_SANITIZE=thread \
+  -DTESSARA_NATIVE=OFF -DTESSARA_CONTENT=OFF -DTESSARA_BENCH=OFF >/dev/null
+cmake --build build-tsan --target test_sound
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan/tests/test_sound --gtest_brief=1
+
 echo "== fuzz targets"
 scripts/fuzz.sh "${FUZZ_SECONDS:-10}"
 
