@@ -40,6 +40,7 @@ Board::Board(Random& random, BoardHooks* hooks) : random_(random), hooks_(hooks 
 void Board::placeTile(int t) {
     BoardTile& tile = tiles_[t];
     grid_.fill(t, tile.x, tile.y, tile.z);
+    leaveCache_.touched(t);
     if (tile.removed) {
         ++onBoard_;
         flipPosition(t);
@@ -51,6 +52,7 @@ void Board::placeTile(int t) {
 void Board::liftTile(int t) {
     BoardTile& tile = tiles_[t];
     grid_.clear(tile.x, tile.y, tile.z);
+    leaveCache_.touched(t);
     if (!tile.removed) {
         --onBoard_;
         flipPosition(t);
@@ -60,6 +62,7 @@ void Board::liftTile(int t) {
 
 void Board::resetGrid() {
     grid_.reset(gridSize_[0], gridSize_[1], gridSize_[2]);
+    leaveCache_.invalidateAll();
     for (BoardTile& tile : tiles_) tile.removed = true;
     onBoard_ = 0;
     resetPosition();
@@ -84,6 +87,17 @@ void Board::resetPosition() {
 
 void Board::forgetPairs() { pairCache_.reset(static_cast<int>(positionBits_.size())); }
 
+void Board::rebuildLeaveCache() {
+    std::vector<int32_t> positions;
+    positions.reserve(tiles_.size() * 3);
+    symbolLimit_ = 1;
+    for (const BoardTile& tile : tiles_) {
+        positions.insert(positions.end(), {tile.x, tile.y, tile.z});
+        for (int k = 0; k < kFaceCount; ++k) symbolLimit_ = std::max(symbolLimit_, tile.face[k] + 1);
+    }
+    leaveCache_.build(positions, gridSize_);
+}
+
 void Board::flipPosition(int t) {
     positionBits_[static_cast<size_t>(t) >> 6] ^= uint64_t{1} << (t & 63);
     positionHash_ ^= tileKeys_[t];
@@ -92,14 +106,17 @@ void Board::flipPosition(int t) {
 void Board::rebuildFromTiles() {
     resetGrid();
     forgetPairs();
+    rebuildLeaveCache();
     for (int t = 0; t < tileCount(); ++t) placeTile(t);
     tilesLeft_ = tileCount();
     refreshAll();
 }
 
 void Board::refreshOpenFaces() {
-    for (BoardTile& tile : tiles_)
-        for (int k = 0; k < kFaceCount; ++k) tile.open[k] = !grid_.faceCovered(tile.x, tile.y, tile.z, k);
+    for (BoardTile& tile : tiles_) {
+        const int covered = grid_.coveredMask(tile.x, tile.y, tile.z);
+        for (int k = 0; k < kFaceCount; ++k) tile.open[k] = !((covered >> k) & 1);
+    }
     outlineDirty_ = true;
 }
 
@@ -258,6 +275,7 @@ bool Board::loadLayoutData(const uint8_t* data, size_t size, int editGridSize, c
         resetGrid();
     }
     forgetPairs();
+    rebuildLeaveCache();
     for (int t = 0; t < tileCount(); ++t) placeTile(t);
 
     // 9.-10.

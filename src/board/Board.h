@@ -18,6 +18,7 @@
 
 #include "board/BoardGrid.h"
 #include "board/BoardHooks.h"
+#include "board/LeaveCache.h"
 #include "board/PairCache.h"
 #include "board/TilePair.h"
 #include "shell/Math.h"
@@ -222,6 +223,10 @@ private:
     void flipPosition(int t);
     // Forgets the cached pair lists (the layout or the faces changed).
     void forgetPairs();
+    // The directions tile t can leave by, from the leave cache.
+    int leaveMaskOf(int t) const;
+    // Learns the tiles' positions for the leave cache (after they changed).
+    void rebuildLeaveCache();
 
     // rules
     // Appends the available pairs of the current position to out, from the
@@ -282,6 +287,8 @@ private:
     uint64_t positionHash_ = 0;
     std::vector<uint64_t> tileKeys_;
     PairCache pairCache_;
+    mutable LeaveCache leaveCache_;
+    int symbolLimit_ = 1;  // one more than the largest face symbol
     std::vector<TilePair> buildScratch_;
 
     // solver working storage, kept to avoid allocations per analysis
@@ -290,6 +297,8 @@ private:
     std::vector<int> takeableScratch_;
     std::vector<uint8_t> leaveScratch_;
     std::vector<int> bucketHead_;
+    std::vector<uint32_t> bucketStamp_;
+    uint32_t bucketGeneration_ = 0;
     std::vector<int> bucketNext_;
     std::vector<uint64_t> candidateScratch_;
 

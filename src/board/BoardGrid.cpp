@@ -48,26 +48,32 @@ void BoardGrid::reset(int dimX, int dimY, int dimZ) {
     lines_[2].assign(static_cast<size_t>(dimX) * dimY * words_[2], 0);
 }
 
-void BoardGrid::setCell(int x, int y, int z, int tile) {
-    cells_[index(x, y, z)] = tile;
-    uint64_t* lx = &lines_[0][(static_cast<size_t>(z) * dim_[1] + y) * words_[0] + (x >> 6)];
-    uint64_t* ly = &lines_[1][(static_cast<size_t>(z) * dim_[0] + x) * words_[1] + (y >> 6)];
-    uint64_t* lz = &lines_[2][(static_cast<size_t>(y) * dim_[0] + x) * words_[2] + (z >> 6)];
-    if (tile >= 0) {
-        *lx |= uint64_t{1} << (x & 63);
-        *ly |= uint64_t{1} << (y & 63);
-        *lz |= uint64_t{1} << (z & 63);
-    } else {
-        *lx &= ~(uint64_t{1} << (x & 63));
-        *ly &= ~(uint64_t{1} << (y & 63));
-        *lz &= ~(uint64_t{1} << (z & 63));
-    }
-}
-
 void BoardGrid::fill(int tile, int x, int y, int z) {
+    // Eight cells, and two neighbouring bits in each of the four lines along
+    // every axis that pass through the block.
     for (int dz = 0; dz < 2; ++dz)
-        for (int dy = 0; dy < 2; ++dy)
-            for (int dx = 0; dx < 2; ++dx) setCell(x + dx, y + dy, z + dz, tile);
+        for (int dy = 0; dy < 2; ++dy) {
+            int32_t* row = &cells_[index(x, y + dy, z + dz)];
+            row[0] = row[1] = tile;
+        }
+    auto mark = [tile](uint64_t* line, int pos) {
+        const uint64_t first = uint64_t{1} << (pos & 63);
+        if ((pos & 63) != 63) {
+            const uint64_t both = first | (first << 1);
+            if (tile >= 0) *line |= both;
+            else *line &= ~both;
+        } else {  // the pair of bits straddles two words
+            if (tile >= 0) line[0] |= first, line[1] |= 1;
+            else line[0] &= ~first, line[1] &= ~uint64_t{1};
+        }
+    };
+    const size_t dx = static_cast<size_t>(dim_[0]), dy = static_cast<size_t>(dim_[1]);
+    for (int b = 0; b < 2; ++b)
+        for (int a = 0; a < 2; ++a) {
+            mark(&lines_[0][((z + b) * dy + (y + a)) * words_[0] + (x >> 6)], x);
+            mark(&lines_[1][((z + b) * dx + (x + a)) * words_[1] + (y >> 6)], y);
+            mark(&lines_[2][((y + b) * dx + (x + a)) * words_[2] + (z >> 6)], z);
+        }
 }
 
 void BoardGrid::clear(int x, int y, int z) { fill(-1, x, y, z); }
@@ -150,24 +156,25 @@ int BoardGrid::leaveMask(int x, int y, int z) const {
     return mask;
 }
 
-bool BoardGrid::faceCovered(int x, int y, int z, int d) const {
-    // The slab one cell thick in front of the face, as a corner and two in-plane axes.
-    int sx = x, sy = y, sz = z;
-    int ua = 0, va = 0;
-    switch (d) {
-        case 0: sz = z + 2; ua = 0; va = 1; break;
-        case 1: sx = x + 2; ua = 1; va = 2; break;
-        case 2: sx = x - 1; ua = 1; va = 2; break;
-        case 3: sy = y + 2; ua = 0; va = 2; break;
-        case 4: sy = y - 1; ua = 0; va = 2; break;
-        default: sz = z - 1; ua = 0; va = 1; break;
-    }
-    for (int v = 0; v < 2; ++v)
-        for (int u = 0; u < 2; ++u) {
-            int c[3] = {sx, sy, sz};
-            c[ua] += u;
-            c[va] += v;
-            if (at(c[0], c[1], c[2]) < 0) return false;
-        }
-    return true;
+int BoardGrid::coveredMask(int x, int y, int z) const {
+    // A face is covered when the slab in front of it is filled in all four of the
+    // lines that cross it: the AND of those lines has the slab's bit set.
+    auto both = [this](int axis, size_t first, size_t strideC, int pos) {
+        if (pos < 0 || pos >= dim_[axis]) return false;
+        const std::vector<uint64_t>& lines = lines_[axis];
+        const size_t w = static_cast<size_t>(words_[axis]), word = static_cast<size_t>(pos >> 6);
+        const uint64_t all = lines[first * w + word] & lines[(first + 1) * w + word] &
+                             lines[(first + strideC) * w + word] & lines[(first + strideC + 1) * w + word];
+        return ((all >> (pos & 63)) & 1) != 0;
+    };
+    const size_t dx = static_cast<size_t>(dim_[0]), dy = static_cast<size_t>(dim_[1]);
+    const size_t lx = z * dy + y, ly = z * dx + x, lz = y * dx + x;
+    int mask = 0;
+    if (both(2, lz, dx, z + 2)) mask |= 1 << 0;
+    if (both(0, lx, dy, x + 2)) mask |= 1 << 1;
+    if (both(0, lx, dy, x - 1)) mask |= 1 << 2;
+    if (both(1, ly, dx, y + 2)) mask |= 1 << 3;
+    if (both(1, ly, dx, y - 1)) mask |= 1 << 4;
+    if (both(2, lz, dx, z - 1)) mask |= 1 << 5;
+    return mask;
 }

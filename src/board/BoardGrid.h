@@ -31,12 +31,12 @@ public:
     // that direction is free. Independent of whether the tile itself is placed.
     int leaveMask(int x, int y, int z) const;
 
-    // True when all four cells of the slab in front of face d are filled.
-    bool faceCovered(int x, int y, int z, int d) const;
+    // Bit d set when face d of the tile at (x, y, z) is covered: all four cells
+    // of the slab one cell thick in front of it are filled.
+    int coveredMask(int x, int y, int z) const;
 
 private:
     int index(int x, int y, int z) const { return (dim_[1] * z + y) * dim_[0] + x; }
-    void setCell(int x, int y, int z, int tile);
 
     int dim_[3] = {0, 0, 0};
     int words_[3] = {0, 0, 0};  // 64-bit words per line along each axis

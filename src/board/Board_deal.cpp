@@ -82,6 +82,7 @@ bool Board::deal(uint32_t gameNumber, int pairsPerKind, int swapGroup, int faceI
         for (int k = 0; k < kFaceCount; ++k) tiles_[i].face[k] = lists[k][i];
 
     // 10. The full position and its analysis.
+    symbolLimit_ = S;
     forgetPairs();
     for (int t = 0; t < n; ++t) placeTile(t);
     tilesLeft_ = n;
@@ -115,6 +116,9 @@ void Board::placeAllTiles() {
 }
 
 void Board::setTileFaces(int t, const int32_t (&faces)[kFaceCount]) {
-    for (int k = 0; k < kFaceCount; ++k) tiles_[t].face[k] = faces[k];
+    for (int k = 0; k < kFaceCount; ++k) {
+        tiles_[t].face[k] = faces[k];
+        symbolLimit_ = std::max(symbolLimit_, faces[k] + 1);
+    }
     forgetPairs();
 }

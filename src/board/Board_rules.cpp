@@ -7,15 +7,14 @@
 
 // ---- free-space tests
 
-bool Board::canLeave(int t, int d) const {
+int Board::leaveMaskOf(int t) const {
     const BoardTile& tile = tiles_[t];
-    return (grid_.leaveMask(tile.x, tile.y, tile.z) >> d) & 1;
+    return leaveCache_.mask(t, tile.x, tile.y, tile.z, grid_);
 }
 
-bool Board::takeable(int t) const {
-    const BoardTile& tile = tiles_[t];
-    return !tile.removed && grid_.leaveMask(tile.x, tile.y, tile.z) != 0;
-}
+bool Board::canLeave(int t, int d) const { return (leaveMaskOf(t) >> d) & 1; }
+
+bool Board::takeable(int t) const { return !tiles_[t].removed && leaveMaskOf(t) != 0; }
 
 // ---- matching
 
@@ -40,9 +39,7 @@ int Board::matchMasked(int a, int b, int leaveA, int leaveB) {
 }
 
 int Board::match(int a, int b) {
-    const BoardTile& ta = tiles_[a];
-    const BoardTile& tb = tiles_[b];
-    return matchMasked(a, b, grid_.leaveMask(ta.x, ta.y, ta.z), grid_.leaveMask(tb.x, tb.y, tb.z));
+    return matchMasked(a, b, leaveMaskOf(a), leaveMaskOf(b));
 }
 
 uint64_t Board::buildPairs(std::vector<TilePair>& out) {
@@ -56,33 +53,46 @@ uint64_t Board::buildPairs(std::vector<TilePair>& out) {
     std::vector<uint8_t>& leave = leaveScratch_;
     takeableTiles.clear();
     leave.clear();
-    int symbolLimit = 1;
     for (int t = 0; t < tileCount(); ++t) {
-        const BoardTile& tile = tiles_[t];
-        if (tile.removed) continue;
-        int mask = grid_.leaveMask(tile.x, tile.y, tile.z);
+        if (tiles_[t].removed) continue;
+        int mask = leaveMaskOf(t);
         if (mask == 0) continue;
         takeableTiles.push_back(t);
         leave.push_back(static_cast<uint8_t>(mask));
-        for (int f = 0; f < kFaceCount; ++f) symbolLimit = std::max(symbolLimit, tile.face[f] + 1);
     }
     const uint64_t count = takeableTiles.size();
 
-    if (bucketHead_.size() < static_cast<size_t>(symbolLimit)) bucketHead_.resize(symbolLimit, -1);
-    bucketNext_.resize(count);
+    // One bucket per face direction and symbol; a bucket is live only when its
+    // stamp is this build's, so nothing needs clearing between builds.
+    const size_t buckets = static_cast<size_t>(kFaceCount) * static_cast<size_t>(symbolLimit_);
+    if (bucketHead_.size() < buckets) {
+        bucketHead_.resize(buckets, -1);
+        bucketStamp_.resize(buckets, 0);
+    }
+    if (++bucketGeneration_ == 0) {
+        std::fill(bucketStamp_.begin(), bucketStamp_.end(), 0);
+        bucketGeneration_ = 1;
+    }
+    bucketNext_.resize(count * kFaceCount);
     std::vector<uint64_t>& candidates = candidateScratch_;
     candidates.clear();
-    for (int f = 0; f < kFaceCount; ++f) {
-        for (uint64_t i = 0; i < count; ++i) {
-            if (!((leave[i] >> f) & 1)) continue;
-            const int symbol = std::max(0, tiles_[takeableTiles[i]].face[f]);
-            for (int j = bucketHead_[symbol]; j >= 0; j = bucketNext_[j])
-                candidates.push_back((static_cast<uint64_t>(j) << 32) | i);
-            bucketNext_[i] = bucketHead_[symbol];
-            bucketHead_[symbol] = static_cast<int>(i);
+    for (uint64_t i = 0; i < count; ++i) {
+        const int32_t* face = tiles_[takeableTiles[i]].face;
+        for (unsigned m = leave[i]; m != 0; m &= m - 1) {
+            const int f = __builtin_ctz(m);
+            const size_t key = static_cast<size_t>(f) * symbolLimit_ + static_cast<size_t>(std::max(0, face[f]));
+            int& head = bucketHead_[key];
+            if (bucketStamp_[key] != bucketGeneration_) {
+                bucketStamp_[key] = bucketGeneration_;
+                head = -1;
+            }
+            // Entries are (tile index * 6 + direction) so each tile can sit in six chains.
+            for (int e = head; e >= 0; e = bucketNext_[e])
+                candidates.push_back((static_cast<uint64_t>(e / kFaceCount) << 32) | i);
+            const int entry = static_cast<int>(i) * kFaceCount + f;
+            bucketNext_[entry] = head;
+            head = entry;
         }
-        for (uint64_t i = 0; i < count; ++i)
-            if ((leave[i] >> f) & 1) bucketHead_[std::max(0, tiles_[takeableTiles[i]].face[f])] = -1;
     }
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
