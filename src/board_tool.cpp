@@ -18,10 +18,8 @@ constexpr int kExitBadInput = 2;
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: tessara-board deal LAYOUT GAME [--faces S]\n"
-                 "       tessara-board play LAYOUT GAME [--faces S]\n"
-                 "       tessara-board stats LAYOUT [--games N] [--first G] [--faces S]\n"
-                 "             [--playouts N] [--solve POSITIONS]\n");
+                 "tessara-board: usage: tessara-board deal|play LAYOUT GAME [--faces S] | stats LAYOUT [--games N] "
+                 "[--first G] [--faces S] [--playouts N] [--solve POSITIONS]\n");
 }
 
 // Reads a whole decimal number in [low, high]; false for anything else.
@@ -65,8 +63,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
         options.game = static_cast<uint32_t>(value);
         next = 4;
     } else if (options.command != "stats") {
-        std::fprintf(stderr, "tessara-board: unknown command '%s'\n", argv[1]);
-        usage();
+        std::fprintf(stderr, "tessara-board: unknown command '%s' (deal, play or stats)\n", argv[1]);
         return false;
     }
     for (int i = next; i < argc; ++i) {
@@ -228,6 +225,7 @@ int commandStats(const Options& options) {
     if (!loadForDeal(board, options.layout)) return kExitBadInput;
     long verdicts[3] = {0, 0, 0};
     long solved[3] = {0, 0, 0};
+    const int solverSteps = board.solverStepLimit();
     long playoutWins = 0;
     long wins = 0, analyses = 0;
     double dealSeconds = 0, analysisSeconds = 0;
@@ -240,12 +238,18 @@ int commandStats(const Options& options) {
         board.placeAllTiles();
         if (options.solve > 0) ++solved[solveDeal(options, game)];
         if (options.playouts > 0 && playoutWon(options, game)) ++playoutWins;
-        for (;;) {
-            start = Clock::now();
-            bool moved = board.autoMove() >= 0;
-            if (!moved) break;
+        // The first automatic move is timed with its whole analysis. The rest of
+        // the game runs without the solver: automatic play takes the last pair of
+        // the list whatever the verdict, so the outcome is the same.
+        start = Clock::now();
+        bool moved = board.autoMove() >= 0;
+        if (moved) {
             analysisSeconds += std::chrono::duration<double>(Clock::now() - start).count();
             ++analyses;
+            board.setSolverStepLimit(0);
+            while (board.autoMove() >= 0) {
+            }
+            board.setSolverStepLimit(solverSteps);
         }
         if (board.tilesLeft() == 0) ++wins;
     }
@@ -260,7 +264,8 @@ int commandStats(const Options& options) {
         std::printf("playouts %d: won %ld\n", options.playouts, playoutWins);
     if (options.solve > 0)
         std::printf("solve %ld: lost %ld winnable %ld unknown %ld\n", options.solve, solved[0], solved[1], solved[2]);
-    std::printf("deal mean %.1f us\n", dealSeconds * 1e6 / options.games);
+    std::printf("deal mean %.1f us (%.0f deals per second)\n", dealSeconds * 1e6 / options.games,
+                dealSeconds > 0 ? options.games / dealSeconds : 0.0);
     std::printf("analysis mean %.1f us\n", analyses ? analysisSeconds * 1e6 / static_cast<double>(analyses) : 0.0);
     return 0;
 }
