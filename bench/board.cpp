@@ -29,8 +29,10 @@ void BM_DealWithAnalysis(benchmark::State& state) {
 }
 BENCHMARK(BM_DealWithAnalysis)->Unit(benchmark::kMicrosecond);
 
-// The analysis after one move: the pair list and the solver's 50 steps, on the
-// position after the first automatic move of each of many deals.
+// The analysis after one move: the pair list and the solver's 50 steps. With
+// argument 0 the move takes the last pair of the list, as automatic play does,
+// on the line the deal's own analysis explored first; with 1 it takes the
+// first pair, a position new to the solver.
 void BM_AnalysisAfterMove(benchmark::State& state) {
     Random random;
     Board board(random);
@@ -40,31 +42,14 @@ void BM_AnalysisAfterMove(benchmark::State& state) {
         state.PauseTiming();
         board.deal(game++, 1, 6, 64);
         board.placeAllTiles();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(board.autoMove());
-    }
-}
-BENCHMARK(BM_AnalysisAfterMove)->Unit(benchmark::kMicrosecond);
-
-// The analysis after a move the solver did not look at first: the player takes
-// the first pair of the list, so the position is new to the solver's cache.
-void BM_AnalysisAfterOtherMove(benchmark::State& state) {
-    Random random;
-    Board board(random);
-    loadDefault(board, state);
-    uint32_t game = 1;
-    for (auto _ : state) {
-        state.PauseTiming();
-        board.deal(game++, 1, 6, 64);
-        board.placeAllTiles();
-        TilePair pair = board.pairs().front();
+        TilePair pair = state.range(0) == 0 ? board.pairs().back() : board.pairs().front();
         int direction = board.match(pair.first, pair.second);
         state.ResumeTiming();
         board.takePair(pair.first, pair.second, direction);
         benchmark::DoNotOptimize(board.verdict());
     }
 }
-BENCHMARK(BM_AnalysisAfterOtherMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnalysisAfterMove)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A whole automatic game: the deal, then automatic moves until none is left.
 void BM_AutomaticGame(benchmark::State& state) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,21 @@ inline std::vector<uint8_t> layoutBytes(const std::vector<TilePos>& tiles, int v
 inline bool loadTiles(Board& board, const std::vector<TilePos>& tiles, int editGridSize = 0) {
     std::vector<uint8_t> bytes = layoutBytes(tiles);
     return board.loadLayoutData(bytes.data(), bytes.size(), editGridSize, "test");
+}
+
+// Gives tile t the symbols base, base + 1, ... on its six faces.
+inline void setFaces(Board& board, int t, int base) {
+    int32_t f[kFaceCount];
+    for (int k = 0; k < kFaceCount; ++k) f[k] = base + k;
+    board.setTileFaces(t, f);
+}
+
+// Gives tile t the six symbols listed.
+inline void setFaces(Board& board, int t, std::initializer_list<int32_t> list) {
+    int32_t f[kFaceCount] = {};
+    int k = 0;
+    for (int32_t v : list) f[k++] = v;
+    board.setTileFaces(t, f);
 }
 
 // A flat row of n tiles along X, touching.

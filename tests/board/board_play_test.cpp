@@ -13,11 +13,7 @@ protected:
     RecordingHooks hooks;
     Board board{random, &hooks};
 
-    void faces(int t, int base) {
-        int32_t f[kFaceCount];
-        for (int k = 0; k < kFaceCount; ++k) f[k] = base + k;
-        board.setTileFaces(t, f);
-    }
+    void faces(int t, int base) { setFaces(board, t, base); }
     // Lone tiles far apart; tiles 2i and 2i+1 are twins.
     void lonePairs(int pairs) {
         std::vector<TilePos> tiles;

@@ -23,17 +23,17 @@ protected:
     RecordingHooks hooks;
     Board board{random, &hooks};
 
-    // Gives tile t the symbols base, base+1, ... on its six faces.
-    void faces(int t, int base) {
-        int32_t f[kFaceCount];
-        for (int k = 0; k < kFaceCount; ++k) f[k] = base + k;
-        board.setTileFaces(t, f);
-    }
-    void facesList(int t, std::initializer_list<int32_t> list) {
-        int32_t f[kFaceCount];
-        int k = 0;
-        for (int32_t v : list) f[k++] = v;
-        board.setTileFaces(t, f);
+    void faces(int t, int base) { setFaces(board, t, base); }
+    void facesList(int t, std::initializer_list<int32_t> list) { setFaces(board, t, list); }
+
+    // Four lone tiles in a row, a gap between each: 0 and 3 are twins, 1 and 2 are twins.
+    void fourLoneTiles() {
+        ASSERT_TRUE(loadTiles(board, {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}, {12, 0, 0}}));
+        faces(0, 0);
+        faces(1, 10);
+        faces(2, 10);
+        faces(3, 0);
+        board.analyse();
     }
 };
 
@@ -94,25 +94,14 @@ TEST_F(BoardRules, MatchDirectionStartsAtTheDrawnFace) {
 }
 
 TEST_F(BoardRules, PairListIsInTileOrder) {
-    // Four lone tiles: 0 and 3 are twins, 1 and 2 are twins.
-    ASSERT_TRUE(loadTiles(board, {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}, {12, 0, 0}}));
-    faces(0, 0);
-    faces(1, 10);
-    faces(2, 10);
-    faces(3, 0);
-    board.analyse();
+    fourLoneTiles();
     ASSERT_EQ(board.pairs().size(), 2u);
     EXPECT_EQ(board.pairs()[0], (TilePair{0, 3}));
     EXPECT_EQ(board.pairs()[1], (TilePair{1, 2}));
 }
 
 TEST_F(BoardRules, SolverProvesSmallWinsAndLosses) {
-    ASSERT_TRUE(loadTiles(board, {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}, {12, 0, 0}}));
-    faces(0, 0);
-    faces(1, 10);
-    faces(2, 10);
-    faces(3, 0);
-    board.analyse();
+    fourLoneTiles();
     EXPECT_EQ(board.verdict(), kVerdictWinnable);
     EXPECT_EQ(board.tilesOnBoard(), 4) << "the search puts every tile back";
 
@@ -151,12 +140,7 @@ TEST_F(BoardLostPosition, LossStaysUntilUndo) {
 }
 
 TEST_F(BoardRules, ClickSelectsDeselectsAndTakes) {
-    ASSERT_TRUE(loadTiles(board, {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}, {12, 0, 0}}));
-    faces(0, 0);
-    faces(1, 10);
-    faces(2, 10);
-    faces(3, 0);
-    board.analyse();
+    fourLoneTiles();
 
     board.setHover(0);
     board.click();
