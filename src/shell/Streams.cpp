@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "platform/Files.h"
 
 // ---- InFStream
 
 InFStream::InFStream(const std::string& path) {
-    file_ = std::fopen(nativePath(path).c_str(), "rb");
+    // Only regular files are read: a folder or a device is no data file.
+    struct stat info;
+    const std::string native = nativePath(path);
+    if (::stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    file_ = std::fopen(native.c_str(), "rb");
     if (!file_) return;
     if (std::fseek(file_, 0, SEEK_END) == 0) {
         long end = std::ftell(file_);
