@@ -145,9 +145,9 @@ Buffer renderBurst(double popFrom, double popTo, int sparks, uint64_t seed) {
     for (size_t i = 0; i < samples(0.6); ++i) {
         const double t = timeAt(i);
         const double hz = popFrom * std::pow(popTo / popFrom, std::min(1.0, t / 0.028));
-        const double low = 55.0 + 70.0 * std::exp(-t / 0.02);
+        const double low = 95.0 + 80.0 * std::exp(-t / 0.02);
         dry[i] += static_cast<float>(smoothStep(t / 0.0006) *
-                                     (pop.next(hz) * std::exp(-t / 0.034) + 0.55 * thump.next(low) * std::exp(-t / 0.06)));
+                                     (pop.next(hz) * std::exp(-t / 0.034) + 0.3 * thump.next(low) * std::exp(-t / 0.05)));
     }
     addNoiseBurst(dry, 0.0, Biquad::lowpass(1800.0), 0.45, 0.018, rng);
     for (int s = 0; s < sparks; ++s) {

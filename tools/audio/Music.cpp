@@ -131,15 +131,17 @@ struct PartFilter {
     }
 };
 
-// Stereo wrapper of two master filters (DC and rumble, then tone).
+// Stereo wrapper of the master filters: DC and rumble out, a little presence in, and
+// the top rolled off.
 struct MasterFilter {
-    Biquad highLeft, highRight, lowLeft, lowRight;
-    explicit MasterFilter(double lowpassHz)
+    Biquad highLeft, highRight, shelfLeft, shelfRight, lowLeft, lowRight;
+    MasterFilter(double lowpassHz, double presenceDb)
         : highLeft(Biquad::highpass(24.0)), highRight(Biquad::highpass(24.0)),
+          shelfLeft(Biquad::highShelf(2500.0, presenceDb)), shelfRight(Biquad::highShelf(2500.0, presenceDb)),
           lowLeft(Biquad::lowpass(lowpassHz)), lowRight(Biquad::lowpass(lowpassHz)) {}
     void process(float inLeft, float inRight, float& outLeft, float& outRight) {
-        outLeft = lowLeft.process(highLeft.process(inLeft));
-        outRight = lowRight.process(highRight.process(inRight));
+        outLeft = lowLeft.process(shelfLeft.process(highLeft.process(inLeft)));
+        outRight = lowRight.process(shelfRight.process(highRight.process(inRight)));
     }
 };
 
@@ -359,7 +361,7 @@ Stereo mixSong(const Song& song, const std::vector<Buffer>& buses, std::vector<P
         dry.left[i] += static_cast<float>(wet.left[i] * song.reverbReturn);
         dry.right[i] += static_cast<float>(wet.right[i] * song.reverbReturn);
     }
-    MasterFilter master(song.lowpassHz);
+    MasterFilter master(song.lowpassHz, song.presenceDb);
     Stereo out = processLooped(master, dry);
 
     const Channels channels{&out.left, &out.right};

@@ -87,7 +87,8 @@ struct Song {
     double delayFeedback = 0.35;
     double delayToneHz = 3500.0;
     double delayReturn = 0.5;
-    double lowpassHz = 16000.0;  // master tone
+    double lowpassHz = 16000.0;  // master tone: the top rolled off above this
+    double presenceDb = 3.0;     // and a high shelf from 2.5 kHz
     double loudness = -20.0;     // target integrated loudness
     double peakCeiling = 0.8;    // linear; the level is lowered if a peak would pass it
 

@@ -346,6 +346,7 @@ Song songStillWater() {
     song.delayToneHz = 2800.0;
     song.delayReturn = 0.45;
     song.lowpassHz = 14000.0;
+    song.presenceDb = 4.5;
     song.loudness = -21.0;
     return song;
 }
