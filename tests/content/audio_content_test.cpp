@@ -51,8 +51,8 @@ Decoded decode(const fs::path& path) {
     long got;
     while ((got = ov_read(&file, bytes, sizeof bytes, 0, 2, 1, &section)) > 0) {
         for (long i = 0; i + 1 < got; i += 2) {
-            const auto value = static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                                          static_cast<unsigned char>(bytes[i + 1]) << 8));
+            const auto value = static_cast<int16_t>(static_cast<uint16_t>(
+                static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8));
             result.samples[(i / 2) % result.channels].push_back(value / 32768.0f);
         }
     }
@@ -69,9 +69,9 @@ struct EffectCase {
 
 // Every effect the game loads, with the length that suits its moment.
 const EffectCase kEffects[] = {
-    {"ui", 0.05, 0.4},       {"win", 2.0, 5.0},       {"burst1", 0.3, 1.5},    {"burst2", 0.3, 1.5},
-    {"burst3", 0.3, 1.5},    {"fly", 0.5, 1.6},       {"lighting1", 0.3, 1.2}, {"lighting2", 0.3, 1.2},
-    {"lighting3", 0.3, 1.2}, {"hint", 0.5, 4.0},      {"select", 0.05, 0.4},   {"tin", 0.1, 0.8},
+    {"ui", 0.05, 0.4},       {"win", 2.0, 5.0},  {"burst1", 0.3, 1.5},    {"burst2", 0.3, 1.5},
+    {"burst3", 0.3, 1.5},    {"fly", 0.5, 1.6},  {"lighting1", 0.3, 1.2}, {"lighting2", 0.3, 1.2},
+    {"lighting3", 0.3, 1.2}, {"hint", 0.5, 4.0}, {"select", 0.05, 0.4},   {"tin", 0.1, 0.8},
     {"tout", 0.5, 2.0},
 };
 
@@ -176,7 +176,8 @@ TEST(AudioContent, ScoreNotationIsReadStrictly) {
     EXPECT_EQ(audio::noteNumber("F#5"), 78);
     EXPECT_EQ(audio::noteNumber("Bb2"), 46);
     EXPECT_EQ(audio::noteNumber("Cb4"), 59);
-    for (const char* bad : {"H4", "C", "c4", "C#x", ""}) EXPECT_THROW(audio::noteNumber(bad), std::runtime_error) << bad;
+    for (const char* bad : {"H4", "C", "c4", "C#x", ""})
+        EXPECT_THROW(audio::noteNumber(bad), std::runtime_error) << bad;
 
     const auto notes = audio::parseNotes("r:1 A4:.5 B4:.5 D5:2 | F#5:4", 8.0, 4, 0.7f);
     ASSERT_EQ(notes.size(), 4u);

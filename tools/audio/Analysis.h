@@ -10,9 +10,9 @@ namespace audio {
 
 using Channels = std::vector<const Buffer*>;
 
-double peakLevel(const Channels& channels);      // largest magnitude, linear
-double rmsLevel(const Channels& channels);       // over all channels, linear
-double dcOffset(const Channels& channels);       // largest channel mean, linear
+double peakLevel(const Channels& channels);  // largest magnitude, linear
+double rmsLevel(const Channels& channels);   // over all channels, linear
+double dcOffset(const Channels& channels);   // largest channel mean, linear
 // Largest magnitude within the first or last `seconds` of any channel.
 double edgeLevel(const Channels& channels, double seconds, bool atEnd);
 

@@ -106,7 +106,9 @@ void Reverb::process(float inLeft, float inRight, float& outLeft, float& outRigh
 }
 
 PingPong::PingPong(double seconds, double feedback, double toneHz)
-    : left_(samples(seconds) + 2), right_(samples(seconds) + 2), delay_(std::max<size_t>(1, samples(seconds))),
+    : left_(samples(seconds) + 2),
+      right_(samples(seconds) + 2),
+      delay_(std::max<size_t>(1, samples(seconds))),
       feedback_(static_cast<float>(feedback)) {
     toneLeft_.set(toneHz);
     toneRight_.set(toneHz);
@@ -133,6 +135,5 @@ void mixInto(Buffer& target, const Buffer& source, size_t offset, float gain, bo
         target[index++] += value * gain;
     }
 }
-
 
 }  // namespace audio

@@ -85,7 +85,7 @@ struct SineTable {
         for (int i = 0; i <= kSineSize; ++i) {
             const double x = 2.0 * 3.14159265358979323846 * i / kSineSize;
             values[i] = static_cast<float>(x <= 3.14159265358979323846 ? taylorSine(x)
-                                                                      : -taylorSine(x - 3.14159265358979323846));
+                                                                       : -taylorSine(x - 3.14159265358979323846));
         }
     }
 };
@@ -189,7 +189,7 @@ class Biquad {
 public:
     static Biquad lowpass(double hz, double q = 0.7071);
     static Biquad highpass(double hz, double q = 0.7071);
-    static Biquad bandpass(double hz, double q);   // 0 dB at the centre
+    static Biquad bandpass(double hz, double q);  // 0 dB at the centre
     static Biquad highShelf(double hz, double gainDb, double q = 0.7071);
     static Biquad peaking(double hz, double gainDb, double q);
 
@@ -303,9 +303,9 @@ private:
 // `hold` seconds; decay and release are exponential, the attack a raised cosine.
 struct Adsr {
     double attack = 0.005;
-    double decay = 0.3;       // time constant
-    double sustain = 0.0;     // level held after the decay
-    double release = 0.2;     // time constant after note-off
+    double decay = 0.3;    // time constant
+    double sustain = 0.0;  // level held after the decay
+    double release = 0.2;  // time constant after note-off
 
     double at(double t, double hold) const;
     // Seconds after note-off until the envelope has fallen below -80 dB.
@@ -361,11 +361,11 @@ private:
 class Reverb {
 public:
     struct Settings {
-        double decaySeconds = 2.5;   // time to fall by 60 dB at low frequencies
-        double dampingHz = 5000.0;   // high frequencies die faster above this
+        double decaySeconds = 2.5;  // time to fall by 60 dB at low frequencies
+        double dampingHz = 5000.0;  // high frequencies die faster above this
         double preDelay = 0.02;
-        double size = 1.0;           // scales the line lengths
-        double lowCutHz = 120.0;     // keeps the tail from turning muddy
+        double size = 1.0;        // scales the line lengths
+        double lowCutHz = 120.0;  // keeps the tail from turning muddy
     };
     explicit Reverb(const Settings& settings);
     void process(float inLeft, float inRight, float& outLeft, float& outRight);
@@ -406,7 +406,8 @@ Stereo processLooped(Processor& processor, const Stereo& input, double warmUp = 
     float left, right;
     for (size_t i = frames - std::min(frames, samples(warmUp)); i < frames; ++i)
         processor.process(input.left[i], input.right[i], left, right);
-    for (size_t i = 0; i < frames; ++i) processor.process(input.left[i], input.right[i], output.left[i], output.right[i]);
+    for (size_t i = 0; i < frames; ++i)
+        processor.process(input.left[i], input.right[i], output.left[i], output.right[i]);
     return output;
 }
 

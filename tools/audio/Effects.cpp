@@ -86,8 +86,8 @@ Buffer renderSelect() {
         const double t = timeAt(i);
         const double hz = 1760.0 * (1.0 + 0.05 * std::exp(-t / 0.004));
         const double shape = smoothStep(t / 0.0004);
-        out[i] = static_cast<float>(shape * (main.next(hz) * std::exp(-t / 0.032) +
-                                             0.3 * upper.next(hz * 2.71) * std::exp(-t / 0.011)));
+        out[i] = static_cast<float>(
+            shape * (main.next(hz) * std::exp(-t / 0.032) + 0.3 * upper.next(hz * 2.71) * std::exp(-t / 0.011)));
     }
     addNoiseBurst(out, 0.0, Biquad::highpass(3000.0), 0.2, 0.0012, rng);
     return out;
@@ -103,7 +103,8 @@ Buffer renderTin() {
     for (int strike = 0; strike < 2; ++strike) {
         const double start = strike == 0 ? 0.0 : 0.052;
         const double level = strike == 0 ? 1.0 : 0.22;
-        for (int p = 0; p < 5; ++p) addPing(out, start, 1980.0 * ratios[p], amps[p] * level, decays[p] * (strike ? 0.6 : 1.0));
+        for (int p = 0; p < 5; ++p)
+            addPing(out, start, 1980.0 * ratios[p], amps[p] * level, decays[p] * (strike ? 0.6 : 1.0));
         addNoiseBurst(out, start, Biquad::bandpass(6000.0, 1.0), 0.25 * level, 0.001, rng);
     }
     return out;
@@ -146,8 +147,8 @@ Buffer renderBurst(double popFrom, double popTo, int sparks, uint64_t seed) {
         const double t = timeAt(i);
         const double hz = popFrom * std::pow(popTo / popFrom, std::min(1.0, t / 0.028));
         const double low = 95.0 + 80.0 * std::exp(-t / 0.02);
-        dry[i] += static_cast<float>(smoothStep(t / 0.0006) *
-                                     (pop.next(hz) * std::exp(-t / 0.034) + 0.3 * thump.next(low) * std::exp(-t / 0.05)));
+        dry[i] += static_cast<float>(smoothStep(t / 0.0006) * (pop.next(hz) * std::exp(-t / 0.034) +
+                                                               0.3 * thump.next(low) * std::exp(-t / 0.05)));
     }
     addNoiseBurst(dry, 0.0, Biquad::lowpass(1800.0), 0.45, 0.018, rng);
     for (int s = 0; s < sparks; ++s) {
@@ -179,7 +180,8 @@ Buffer renderLightning(double duration, double buzzHz, uint64_t seed) {
     double grainAmp = 0.0;
     for (size_t i = 0; i < out.size(); ++i) {
         const double t = timeAt(i);
-        const double envelope = smoothStep(t / 0.002) * (t < duration ? 1.0 - 0.3 * t / duration : 0.7 * std::exp(-(t - duration) / 0.06));
+        const double envelope =
+            smoothStep(t / 0.002) * (t < duration ? 1.0 - 0.3 * t / duration : 0.7 * std::exp(-(t - duration) / 0.06));
         // The buzz flickers between levels every 10 to 25 ms.
         if (flickerLeft == 0) {
             flicker = rng.range(0.25, 1.0);
@@ -241,10 +243,9 @@ Buffer renderWin() {
         float velocity;
     };
     const Call calls[] = {
-        {0.0, 0.085, 67, 0.72f},  {0.12, 0.085, 67, 0.72f}, {0.24, 0.085, 67, 0.78f},
-        {0.36, 0.42, 72, 0.95f},  {0.36, 0.42, 64, 0.6f},   {0.36, 0.42, 60, 0.55f},
-        {0.84, 0.15, 76, 0.85f},  {1.02, 0.15, 79, 0.85f},
-        {1.2, 1.05, 84, 1.0f},    {1.2, 1.05, 76, 0.65f},   {1.2, 1.05, 72, 0.62f}, {1.2, 1.05, 67, 0.6f},
+        {0.0, 0.085, 67, 0.72f}, {0.12, 0.085, 67, 0.72f}, {0.24, 0.085, 67, 0.78f}, {0.36, 0.42, 72, 0.95f},
+        {0.36, 0.42, 64, 0.6f},  {0.36, 0.42, 60, 0.55f},  {0.84, 0.15, 76, 0.85f},  {1.02, 0.15, 79, 0.85f},
+        {1.2, 1.05, 84, 1.0f},   {1.2, 1.05, 76, 0.65f},   {1.2, 1.05, 72, 0.62f},   {1.2, 1.05, 67, 0.6f},
     };
     uint64_t seed = 400;
     for (const Call& call : calls)

@@ -9,8 +9,8 @@
 namespace audio {
 
 struct EffectDefinition {
-    std::string name;      // file name without ".ogg" in the folder "sound"
-    Buffer (*render)();    // the raw sound, before levelling
+    std::string name;    // file name without ".ogg" in the folder "sound"
+    Buffer (*render)();  // the raw sound, before levelling
 };
 
 // Every effect the game loads, in a fixed order.

@@ -46,38 +46,68 @@ Buffer renderStruck(const Voice& voice, const StruckTone& tone) {
     }
     // The last 5 ms fade to silence so that a cut-off tail never clicks.
     const size_t fade = std::min(frames, samples(0.005));
-    for (size_t i = 0; i < fade; ++i) out[frames - 1 - i] *= static_cast<float>(smoothStep(static_cast<double>(i) / fade));
+    for (size_t i = 0; i < fade; ++i)
+        out[frames - 1 - i] *= static_cast<float>(smoothStep(static_cast<double>(i) / fade));
     return out;
 }
 
 const StruckTone& celestaTone() {
-    static const StruckTone tone{{{1.0, 1.0, 1.6}, {2.0, 0.22, 0.7}, {3.0, 0.1, 0.35}, {4.07, 0.05, 0.2}, {2.76, 0.04, 0.25}},
-                                 0.003, 0.35, 0.35, 0.6, 0.0, 0.0, 5.0};
+    static const StruckTone tone{
+        {{1.0, 1.0, 1.6}, {2.0, 0.22, 0.7}, {3.0, 0.1, 0.35}, {4.07, 0.05, 0.2}, {2.76, 0.04, 0.25}},
+        0.003,
+        0.35,
+        0.35,
+        0.6,
+        0.0,
+        0.0,
+        5.0};
     return tone;
 }
 
 const StruckTone& vibraphoneTone() {
-    static const StruckTone tone{{{1.0, 1.0, 2.2}, {4.0, 0.28, 0.45}, {10.0, 0.05, 0.1}},
-                                 0.0025, 0.45, 0.3, 0.7, 4.2, 0.28, 6.0};
+    static const StruckTone tone{
+        {{1.0, 1.0, 2.2}, {4.0, 0.28, 0.45}, {10.0, 0.05, 0.1}}, 0.0025, 0.45, 0.3, 0.7, 4.2, 0.28, 6.0};
     return tone;
 }
 
 const StruckTone& kalimbaTone() {
     static const StruckTone tone{{{1.0, 1.0, 0.9}, {2.0, 0.06, 0.3}, {5.93, 0.16, 0.07}, {12.1, 0.03, 0.03}},
-                                 0.0015, 0.3, 0.4, 0.7, 0.0, 0.0, 4.0};
+                                 0.0015,
+                                 0.3,
+                                 0.4,
+                                 0.7,
+                                 0.0,
+                                 0.0,
+                                 4.0};
     return tone;
 }
 
 const StruckTone& chimeTone() {
-    static const StruckTone tone{
-        {{1.0, 1.0, 1.3}, {2.01, 0.32, 0.6}, {2.99, 0.16, 0.38}, {4.17, 0.09, 0.22}, {5.43, 0.05, 0.14}, {0.5, 0.08, 0.9}},
-        0.0015, 0.6, 0.25, 0.5, 0.0, 0.0, 4.0};
+    static const StruckTone tone{{{1.0, 1.0, 1.3},
+                                  {2.01, 0.32, 0.6},
+                                  {2.99, 0.16, 0.38},
+                                  {4.17, 0.09, 0.22},
+                                  {5.43, 0.05, 0.14},
+                                  {0.5, 0.08, 0.9}},
+                                 0.0015,
+                                 0.6,
+                                 0.25,
+                                 0.5,
+                                 0.0,
+                                 0.0,
+                                 4.0};
     return tone;
 }
 
 const StruckTone& glassTone() {
     static const StruckTone tone{{{1.0, 1.0, 2.4}, {2.32, 0.18, 0.9}, {4.25, 0.07, 0.4}, {6.63, 0.03, 0.18}},
-                                 0.004, 0.8, 0.2, 0.6, 0.0, 0.0, 6.0};
+                                 0.004,
+                                 0.8,
+                                 0.2,
+                                 0.6,
+                                 0.0,
+                                 0.0,
+                                 6.0};
     return tone;
 }
 
@@ -117,7 +147,8 @@ Buffer renderElectricPiano(const Voice& voice) {
         out[i] = static_cast<float>(sample * gain);
     }
     const size_t fade = std::min(frames, samples(0.005));
-    for (size_t i = 0; i < fade; ++i) out[frames - 1 - i] *= static_cast<float>(smoothStep(static_cast<double>(i) / fade));
+    for (size_t i = 0; i < fade; ++i)
+        out[frames - 1 - i] *= static_cast<float>(smoothStep(static_cast<double>(i) / fade));
     return out;
 }
 
@@ -147,7 +178,8 @@ Buffer renderPad(const Voice& voice, const PadTone& tone) {
         out[i] = static_cast<float>(sample * gain);
     }
     const size_t fade = std::min(frames, samples(tone.release * 1.5));
-    for (size_t i = 0; i < fade; ++i) out[frames - 1 - i] *= static_cast<float>(smoothStep(static_cast<double>(i) / fade));
+    for (size_t i = 0; i < fade; ++i)
+        out[frames - 1 - i] *= static_cast<float>(smoothStep(static_cast<double>(i) / fade));
     return out;
 }
 
@@ -175,7 +207,8 @@ Buffer renderPluckBass(const Voice& voice) {
         out[i] *= static_cast<float>(gain);
     }
     const size_t fade = std::min(frames, samples(0.005));
-    for (size_t i = 0; i < fade; ++i) out[frames - 1 - i] *= static_cast<float>(smoothStep(static_cast<double>(i) / fade));
+    for (size_t i = 0; i < fade; ++i)
+        out[frames - 1 - i] *= static_cast<float>(smoothStep(static_cast<double>(i) / fade));
     return out;
 }
 
@@ -202,7 +235,8 @@ Buffer renderFlute(const Voice& voice) {
         out[i] = static_cast<float>((tone + 0.35 * air) * gain * 0.6);
     }
     const size_t fade = std::min(frames, samples(0.01));
-    for (size_t i = 0; i < fade; ++i) out[frames - 1 - i] *= static_cast<float>(smoothStep(static_cast<double>(i) / fade));
+    for (size_t i = 0; i < fade; ++i)
+        out[frames - 1 - i] *= static_cast<float>(smoothStep(static_cast<double>(i) / fade));
     return out;
 }
 
@@ -227,7 +261,8 @@ Buffer renderBrass(const Voice& voice) {
         out[i] = static_cast<float>(filter.process(static_cast<float>(raw)).low * gain);
     }
     const size_t fade = std::min(frames, samples(0.005));
-    for (size_t i = 0; i < fade; ++i) out[frames - 1 - i] *= static_cast<float>(smoothStep(static_cast<double>(i) / fade));
+    for (size_t i = 0; i < fade; ++i)
+        out[frames - 1 - i] *= static_cast<float>(smoothStep(static_cast<double>(i) / fade));
     return out;
 }
 
@@ -279,7 +314,8 @@ Buffer renderBrushSweep(const Voice& voice) {
         const double shape = t < length ? smoothStep(t / length) : std::exp(-(t - length) / 0.05);
         const double grain = 0.8 + 0.2 * std::sin(kTwoPi * 23.0 * t);
         const double noise = low.process(band.process(rng.noise()));
-        out[i] = static_cast<float>(3.0 * voice.velocity * noise * shape * grain * smoothStep((length + 0.25 - t) / 0.03));
+        out[i] =
+            static_cast<float>(3.0 * voice.velocity * noise * shape * grain * smoothStep((length + 0.25 - t) / 0.03));
     }
     return out;
 }
@@ -306,7 +342,8 @@ Buffer renderRim(const Voice& voice) {
         const double t = static_cast<double>(i) / kSampleRate;
         const double tone = a.next() * std::exp(-t / 0.018) + 0.5 * b.next() * std::exp(-t / 0.01) +
                             0.6 * c.next() * std::exp(-t / 0.025);
-        out[i] = static_cast<float>(voice.velocity * 0.5 * tone * smoothStep(t / 0.0008) * smoothStep((0.15 - t) / 0.02));
+        out[i] =
+            static_cast<float>(voice.velocity * 0.5 * tone * smoothStep(t / 0.0008) * smoothStep((0.15 - t) / 0.02));
     }
     return out;
 }

@@ -11,23 +11,23 @@ namespace audio {
 
 struct Voice {
     double hz = 440.0;
-    double seconds = 1.0;    // how long the note is held before its release
-    float velocity = 0.8f;   // 0..1
-    uint64_t seed = 1;       // for noise and phases
+    double seconds = 1.0;   // how long the note is held before its release
+    float velocity = 0.8f;  // 0..1
+    uint64_t seed = 1;      // for noise and phases
 };
 
 // One sine component of a struck or plucked tone.
 struct Partial {
-    double ratio;    // frequency relative to the note
+    double ratio;  // frequency relative to the note
     double amp;
-    double decay;    // time constant in seconds at 440 Hz
+    double decay;  // time constant in seconds at 440 Hz
 };
 
 struct StruckTone {
     std::vector<Partial> partials;
     double attack = 0.002;
-    double release = 0.25;         // time constant after the note is let go
-    double decayPitchScale = 0.3;  // lower notes ring longer: decay * (440 / hz)^scale
+    double release = 0.25;            // time constant after the note is let go
+    double decayPitchScale = 0.3;     // lower notes ring longer: decay * (440 / hz)^scale
     double velocityBrightness = 0.6;  // how much softer notes lose their upper partials
     double tremoloHz = 0.0;
     double tremoloDepth = 0.0;
@@ -49,7 +49,7 @@ struct PadTone {
     double attack = 1.2;
     double release = 1.5;
     double detuneCents = 7.0;
-    double brightness = 0.0;   // 0 for pure saws; lets some square in an octave down
+    double brightness = 0.0;  // 0 for pure saws; lets some square in an octave down
 };
 // Three detuned saws, unfiltered: a pad part darkens them with its bus filter
 // (Part::lowpassHz), one filter for all its notes instead of one per note.

@@ -54,12 +54,12 @@ int pitchClassOf(std::string_view name, size_t& used) {
 // itself is mostly left to the bass, as a keyboard player would.
 const std::map<std::string, std::vector<int>, std::less<>>& qualities() {
     static const std::map<std::string, std::vector<int>, std::less<>> table = {
-        {"", {0, 4, 7}},           {"m", {0, 3, 7}},          {"maj7", {4, 7, 11, 14}},
-        {"maj9", {4, 7, 11, 14}},  {"6/9", {4, 7, 9, 14}},    {"6", {4, 7, 9, 12}},
+        {"", {0, 4, 7}},          {"m", {0, 3, 7}},          {"maj7", {4, 7, 11, 14}},
+        {"maj9", {4, 7, 11, 14}}, {"6/9", {4, 7, 9, 14}},    {"6", {4, 7, 9, 12}},
         {"m7", {0, 3, 7, 10}},    {"m9", {3, 7, 10, 14}},    {"m11", {3, 7, 10, 17}},
-        {"m6", {3, 7, 9, 14}},     {"7", {4, 10, 14, 21}},    {"9", {4, 7, 10, 14}},
-        {"13", {4, 10, 14, 21}},   {"7sus4", {5, 7, 10, 14}}, {"9sus4", {5, 7, 10, 14}},
-        {"add9", {4, 7, 14}},      {"sus2", {2, 7, 12}},      {"maj7#11", {4, 6, 11, 14}},
+        {"m6", {3, 7, 9, 14}},    {"7", {4, 10, 14, 21}},    {"9", {4, 7, 10, 14}},
+        {"13", {4, 10, 14, 21}},  {"7sus4", {5, 7, 10, 14}}, {"9sus4", {5, 7, 10, 14}},
+        {"add9", {4, 7, 14}},     {"sus2", {2, 7, 12}},      {"maj7#11", {4, 6, 11, 14}},
         {"m7b5", {3, 6, 10, 12}},
     };
     return table;
@@ -116,8 +116,11 @@ struct PartFilter {
     double cutoff, q, sweep, sweepHz;
     size_t position = 0, frames;
     PartFilter(const Part& part, size_t loopFrames, double loopSeconds)
-        : cutoff(part.lowpassHz), q(part.lowpassQ), sweep(part.lowpassSweep),
-          sweepHz(std::max(1.0, std::round(part.lowpassSweepHz * loopSeconds)) / loopSeconds), frames(loopFrames) {}
+        : cutoff(part.lowpassHz),
+          q(part.lowpassQ),
+          sweep(part.lowpassSweep),
+          sweepHz(std::max(1.0, std::round(part.lowpassSweepHz * loopSeconds)) / loopSeconds),
+          frames(loopFrames) {}
     void process(float in, float, float& out, float& unused) {
         if (position % 32 == 0) {
             const double t = static_cast<double>(position) / kSampleRate;
@@ -136,9 +139,12 @@ struct PartFilter {
 struct MasterFilter {
     Biquad highLeft, highRight, shelfLeft, shelfRight, lowLeft, lowRight;
     MasterFilter(double lowpassHz, double presenceDb)
-        : highLeft(Biquad::highpass(24.0)), highRight(Biquad::highpass(24.0)),
-          shelfLeft(Biquad::highShelf(2500.0, presenceDb)), shelfRight(Biquad::highShelf(2500.0, presenceDb)),
-          lowLeft(Biquad::lowpass(lowpassHz)), lowRight(Biquad::lowpass(lowpassHz)) {}
+        : highLeft(Biquad::highpass(24.0)),
+          highRight(Biquad::highpass(24.0)),
+          shelfLeft(Biquad::highShelf(2500.0, presenceDb)),
+          shelfRight(Biquad::highShelf(2500.0, presenceDb)),
+          lowLeft(Biquad::lowpass(lowpassHz)),
+          lowRight(Biquad::lowpass(lowpassHz)) {}
     void process(float inLeft, float inRight, float& outLeft, float& outRight) {
         outLeft = lowLeft.process(shelfLeft.process(highLeft.process(inLeft)));
         outRight = lowRight.process(shelfRight.process(highRight.process(inRight)));
@@ -166,9 +172,8 @@ int noteNumber(std::string_view name) {
         used = 2;
     }
     const std::string octave(name.substr(used));
-    if (octave.empty() || octave.size() > 2 || !std::all_of(octave.begin(), octave.end(), [](char c) {
-            return (c >= '0' && c <= '9') || c == '-';
-        }))
+    if (octave.empty() || octave.size() > 2 ||
+        !std::all_of(octave.begin(), octave.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-'; }))
         throw std::runtime_error("bad note name: " + std::string(name));
     // Scientific pitch: C4 is middle C (MIDI 60); "Cb4" is the B just below it.
     return (std::atoi(octave.c_str()) + 1) * 12 + value;
@@ -211,7 +216,8 @@ Chord parseChord(std::string_view symbol) {
     if (found == qualities().end()) throw std::runtime_error("unknown chord: " + std::string(symbol));
     for (int interval : found->second) {
         const int pc = (chord.root + interval) % 12;
-        if (std::find(chord.colours.begin(), chord.colours.end(), pc) == chord.colours.end()) chord.colours.push_back(pc);
+        if (std::find(chord.colours.begin(), chord.colours.end(), pc) == chord.colours.end())
+            chord.colours.push_back(pc);
     }
     return chord;
 }

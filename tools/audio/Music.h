@@ -14,8 +14,8 @@
 namespace audio {
 
 struct Note {
-    double beat = 0.0;     // onset, in beats from the start of the tune
-    double beats = 1.0;    // how long it is held
+    double beat = 0.0;   // onset, in beats from the start of the tune
+    double beats = 1.0;  // how long it is held
     int midi = 60;
     float velocity = 0.8f;
 };
@@ -30,9 +30,9 @@ std::vector<Note> parseNotes(std::string_view text, double startBeat, int beatsP
 int noteNumber(std::string_view name);
 
 struct Chord {
-    int root = 0;                 // pitch class, 0 = C
-    int bass = 0;                 // pitch class of the bass note (the root unless "/X")
-    std::vector<int> colours;     // pitch classes the upper voices play
+    int root = 0;              // pitch class, 0 = C
+    int bass = 0;              // pitch class of the bass note (the root unless "/X")
+    std::vector<int> colours;  // pitch classes the upper voices play
 };
 
 // Parses a chord symbol such as "Dmaj9", "F#m7", "A9sus4", "C6/9" or "Fmaj9/A".
@@ -42,7 +42,7 @@ struct ChordEvent {
     double beat = 0.0;
     double beats = 0.0;
     Chord chord;
-    std::vector<int> voicing;   // upper voices, MIDI numbers, low to high
+    std::vector<int> voicing;  // upper voices, MIDI numbers, low to high
 };
 
 // Reads a chord chart, one bar between bar lines, several chords in a bar sharing it
@@ -60,12 +60,12 @@ struct Part {
     Instrument instrument;
     std::vector<Note> notes;
     double gain = 1.0;
-    double pan = 0.0;            // -1 left .. +1 right
+    double pan = 0.0;  // -1 left .. +1 right
     double reverbSend = 0.2;
     double delaySend = 0.0;
-    double autoPanDepth = 0.0;   // a slow swing of the pan position
+    double autoPanDepth = 0.0;  // a slow swing of the pan position
     double autoPanHz = 0.0;
-    double timingJitter = 0.006; // seconds, a hand's unevenness
+    double timingJitter = 0.006;  // seconds, a hand's unevenness
     double velocityJitter = 0.06;
     // Optional low-pass over the whole part (0 = none), its cutoff swept slowly by
     // +-lowpassSweep (a fraction) at about lowpassSweepHz.
@@ -98,7 +98,7 @@ struct Song {
 
 struct PartLevel {
     std::string name;
-    double loudness;   // gated loudness of the part alone, before the master level
+    double loudness;  // gated loudness of the part alone, before the master level
 };
 
 // Length of a tune in frames: its bars at its tempo.

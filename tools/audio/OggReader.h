@@ -12,7 +12,7 @@ namespace audio {
 
 struct DecodedSound {
     int sampleRate = 0;
-    std::vector<Buffer> channels;   // samples in -1..1, from 16-bit PCM
+    std::vector<Buffer> channels;  // samples in -1..1, from 16-bit PCM
     size_t frames() const { return channels.empty() ? 0 : channels[0].size(); }
 };
 

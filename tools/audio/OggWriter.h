@@ -9,9 +9,9 @@
 namespace audio {
 
 struct OggSettings {
-    float quality = 0.5f;     // libvorbisenc VBR quality, -0.1 .. 1.0
-    uint32_t serial = 1;      // Ogg stream serial number (fixed, never random)
-    std::string title;        // TITLE comment
+    float quality = 0.5f;  // libvorbisenc VBR quality, -0.1 .. 1.0
+    uint32_t serial = 1;   // Ogg stream serial number (fixed, never random)
+    std::string title;     // TITLE comment
 };
 
 // Encodes channel-interleaved samples (one vector per channel, equal lengths,

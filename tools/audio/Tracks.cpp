@@ -47,7 +47,9 @@ std::vector<ChordEvent> bars(const std::vector<ChordEvent>& events, int beatsPer
     return chosen;
 }
 
-void append(std::vector<Note>& notes, const std::vector<Note>& more) { notes.insert(notes.end(), more.begin(), more.end()); }
+void append(std::vector<Note>& notes, const std::vector<Note>& more) {
+    notes.insert(notes.end(), more.begin(), more.end());
+}
 
 // A melody line starting at the given bar (1-based), phrased the way a player would:
 // a little weight on the downbeat and on long notes, lighter off-beat eighths.
@@ -56,8 +58,10 @@ std::vector<Note> line(const char* text, int bar, int beatsPerBar, float velocit
     for (Note& note : notes) {
         const double inBar = std::fmod(note.beat, beatsPerBar);
         float accent = 1.0f;
-        if (inBar < 1e-6) accent = 1.08f;
-        else if (std::fabs(inBar - std::floor(inBar) - 0.5) < 1e-6) accent = 0.9f;
+        if (inBar < 1e-6)
+            accent = 1.08f;
+        else if (std::fabs(inBar - std::floor(inBar) - 0.5) < 1e-6)
+            accent = 0.9f;
         if (note.beats >= 2.0) accent *= 1.04f;
         note.velocity = std::min(1.0f, note.velocity * accent);
     }
@@ -137,12 +141,20 @@ std::vector<Note> bassLine(const std::vector<ChordEvent>& all, const std::vector
             if (hit.offset >= event.beats - 1e-9) continue;
             int midi = root;
             switch (hit.step) {
-                case BassStep::Root: break;
-                case BassStep::Fifth: midi = root + 7 > low + 14 ? root - 5 : root + 7; break;
-                case BassStep::Octave: midi = root + 12; break;
-                case BassStep::Approach: midi = target - 1 >= low ? target - 1 : target + 1; break;
+                case BassStep::Root:
+                    break;
+                case BassStep::Fifth:
+                    midi = root + 7 > low + 14 ? root - 5 : root + 7;
+                    break;
+                case BassStep::Octave:
+                    midi = root + 12;
+                    break;
+                case BassStep::Approach:
+                    midi = target - 1 >= low ? target - 1 : target + 1;
+                    break;
             }
-            notes.push_back({event.beat + hit.offset, std::min(hit.length, event.beats - hit.offset), midi, hit.velocity});
+            notes.push_back(
+                {event.beat + hit.offset, std::min(hit.length, event.beats - hit.offset), midi, hit.velocity});
         }
     }
     return notes;
@@ -152,7 +164,8 @@ std::vector<Note> bassLine(const std::vector<ChordEvent>& all, const std::vector
 std::vector<Note> drums(int first, int last, int beatsPerBar, const std::vector<Hit>& pattern) {
     std::vector<Note> notes;
     for (int bar = first; bar <= last; ++bar)
-        for (const Hit& hit : pattern) notes.push_back({(bar - 1) * beatsPerBar + hit.offset, hit.length, 60, hit.velocity});
+        for (const Hit& hit : pattern)
+            notes.push_back({(bar - 1) * beatsPerBar + hit.offset, hit.length, 60, hit.velocity});
     return notes;
 }
 
@@ -232,8 +245,15 @@ Song songDrift() {
     append(kick, drums(25, 30, B, {{0.0, 0.5, 0.55f}, {2.5, 0.5, 0.3f}}));
     append(tap, drums(9, 30, B, {{2.0, 0.5, 0.5f}, {3.75, 0.2, 0.12f}}));
     append(sweep, drums(9, 30, B, {{0.0, 1.6, 0.14f}, {2.0, 1.6, 0.11f}}));
-    append(shaker, drums(17, 28, B, {{0.0, 0.2, 0.16f}, {0.5, 0.2, 0.1f}, {1.0, 0.2, 0.15f}, {1.5, 0.2, 0.1f},
-                                     {2.0, 0.2, 0.16f}, {2.5, 0.2, 0.1f}, {3.0, 0.2, 0.15f}, {3.5, 0.2, 0.11f}}));
+    append(shaker, drums(17, 28, B,
+                         {{0.0, 0.2, 0.16f},
+                          {0.5, 0.2, 0.1f},
+                          {1.0, 0.2, 0.15f},
+                          {1.5, 0.2, 0.1f},
+                          {2.0, 0.2, 0.16f},
+                          {2.5, 0.2, 0.1f},
+                          {3.0, 0.2, 0.15f},
+                          {3.5, 0.2, 0.11f}}));
     swingNotes(shaker, 0.35);
 
     PadTone warmPad;
@@ -315,9 +335,10 @@ Song songStillWater() {
                        33, B, 0.55f));
 
     // Single drops of glass high above, answering the kalimba in the opening.
-    std::vector<Note> drops = line("r:3 | r:3 | r:3 | r:3 | r:3 | r:3 | r:3 | r:3 | "
-                                   "r:1.5 C7:1.5 | r:3 | r:1.5 A6:1.5 | r:3 | r:1.5 D7:1.5 | r:3 | r:1.5 G6:1.5 | r:3",
-                                   1, B, 0.35f);
+    std::vector<Note> drops = line(
+        "r:3 | r:3 | r:3 | r:3 | r:3 | r:3 | r:3 | r:3 | "
+        "r:1.5 C7:1.5 | r:3 | r:1.5 A6:1.5 | r:3 | r:1.5 D7:1.5 | r:3 | r:1.5 G6:1.5 | r:3",
+        1, B, 0.35f);
 
     PadTone glassPad;
     glassPad.attack = 2.2;
@@ -402,8 +423,15 @@ Song songLanterns() {
     append(kick, drums(5, 30, B, {{0.0, 0.5, 0.65f}, {2.5, 0.5, 0.45f}}));
     append(kick, drums(31, 32, B, {{0.0, 0.5, 0.45f}}));
     append(tap, drums(5, 30, B, {{1.0, 0.5, 0.55f}, {3.0, 0.5, 0.55f}, {3.75, 0.2, 0.1f}}));
-    append(hats, drums(1, 32, B, {{0.0, 0.2, 0.14f}, {0.5, 0.2, 0.22f}, {1.0, 0.2, 0.14f}, {1.5, 0.2, 0.22f},
-                                  {2.0, 0.2, 0.14f}, {2.5, 0.2, 0.22f}, {3.0, 0.2, 0.14f}, {3.5, 0.2, 0.24f}}));
+    append(hats, drums(1, 32, B,
+                       {{0.0, 0.2, 0.14f},
+                        {0.5, 0.2, 0.22f},
+                        {1.0, 0.2, 0.14f},
+                        {1.5, 0.2, 0.22f},
+                        {2.0, 0.2, 0.14f},
+                        {2.5, 0.2, 0.22f},
+                        {3.0, 0.2, 0.14f},
+                        {3.5, 0.2, 0.24f}}));
     swingNotes(kick, swing);
     swingNotes(hats, swing);
 

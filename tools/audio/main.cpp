@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -184,13 +184,15 @@ int measureFile(const std::string& path, const std::string& name, bool looping) 
 }
 
 int measure(const std::string& gameDir) {
-    std::printf("| file | ch | rate | seconds | peak dBFS | RMS dBFS | loudness LUFS | DC | first sample dBFS | "
-                "last sample dBFS | loop seam |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| file | ch | rate | seconds | peak dBFS | RMS dBFS | loudness LUFS | DC | first sample dBFS | "
+        "last sample dBFS | loop seam |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
     int failures = 0;
     for (const EffectDefinition& effect : effectDefinitions())
         failures += measureFile(gameDir + "/sound/" + effect.name + ".ogg", "sound/" + effect.name + ".ogg", false);
     for (const Tune& tune : kTunes)
-        failures += measureFile(gameDir + "/music/" + tune.file + ".ogg", std::string("music/") + tune.file + ".ogg", true);
+        failures +=
+            measureFile(gameDir + "/music/" + tune.file + ".ogg", std::string("music/") + tune.file + ".ogg", true);
     std::printf("\nloudness: effects K-weighted loudest 100 ms, music integrated (BS.1770 gated)\n");
     return failures ? 1 : 0;
 }
