@@ -156,23 +156,35 @@ Buffer renderPad(const Voice& voice, const PadTone& tone) {
     // The release is cut after 3.5 time constants with a smooth fade over the last 1.5,
     // which keeps the many long pad notes cheap without an audible edge.
     const size_t frames = samples(voice.seconds + tone.release * 3.5);
-    Buffer out(frames);
     Rng rng(voice.seed);
     BlepOsc saws[3] = {BlepOsc(BlepOsc::Shape::Saw, rng.uniform()), BlepOsc(BlepOsc::Shape::Saw, rng.uniform()),
                        BlepOsc(BlepOsc::Shape::Saw, rng.uniform())};
     BlepOsc square(BlepOsc::Shape::Square, rng.uniform());
+
+    // The saws run at half the sample rate and are interpolated up: a pad always goes
+    // through its part's low-pass (about 1 kHz), far below where the interpolation
+    // images and the little that folds back at the lower rate would land.
+    constexpr double kHalfRate = kSampleRate / 2.0;
     const double detune[3] = {-tone.detuneCents, 0.0, tone.detuneCents};
     double dt[3];
-    for (int k = 0; k < 3; ++k) dt[k] = voice.hz * std::pow(2.0, detune[k] / 1200.0) / kSampleRate;
-    const double squareDt = voice.hz * 0.5 / kSampleRate;
+    for (int k = 0; k < 3; ++k) dt[k] = voice.hz * std::pow(2.0, detune[k] / 1200.0) / kHalfRate;
+    const double squareDt = voice.hz * 0.5 / kHalfRate;
     // A slow drift of the tuning keeps the chorus of the three saws alive.
     const double driftHz = rng.range(0.15, 0.3), driftPhase = rng.uniform();
+    Buffer raw(frames / 2 + 2);
+    for (size_t j = 0; j < raw.size(); ++j) {
+        const double drift = 1.0 + 0.0008 * sineCycles(driftHz * static_cast<double>(j) / kHalfRate + driftPhase);
+        double sample = saws[0].step(dt[0] * drift) + saws[1].step(dt[1]) + saws[2].step(dt[2] * (2.0 - drift));
+        if (tone.brightness > 0.0) sample += tone.brightness * square.step(squareDt);
+        raw[j] = static_cast<float>(sample);
+    }
+
+    Buffer out(frames);
     Release release(voice.seconds, tone.release);
     const size_t attack = samples(tone.attack);
     for (size_t i = 0; i < frames; ++i) {
-        const double drift = 1.0 + 0.0008 * sineCycles(driftHz * static_cast<double>(i) / kSampleRate + driftPhase);
-        double sample = saws[0].step(dt[0] * drift) + saws[1].step(dt[1]) + saws[2].step(dt[2] * (2.0 - drift));
-        if (tone.brightness > 0.0) sample += tone.brightness * square.step(squareDt);
+        const size_t j = i / 2;
+        const float sample = i % 2 == 0 ? raw[j] : 0.5f * (raw[j] + raw[j + 1]);
         double gain = voice.velocity * 0.3 * release.next();
         if (i < attack) gain *= smoothStep(static_cast<double>(i) / attack);
         out[i] = static_cast<float>(sample * gain);

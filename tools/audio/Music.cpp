@@ -316,35 +316,25 @@ Stereo mixSong(const Song& song, const std::vector<Buffer>& buses, std::vector<P
         const Buffer& bus = buses[p];
         if (bus.size() != frames) throw std::runtime_error("a part of " + song.title + " has the wrong length");
 
-        // A slow pan swing whose period divides the loop, so it too joins seamlessly.
-        Buffer leftGain(frames), rightGain(frames);
-        if (part.autoPanDepth > 0.0) {
-            const double cycles = std::max(1.0, std::round(part.autoPanHz * loopSeconds)) / frames;
-            for (size_t i = 0; i < frames; ++i)
-                panGains(part.pan + part.autoPanDepth * sineCycles(cycles * static_cast<double>(i)), leftGain[i],
-                         rightGain[i]);
-        } else {
-            float left, right;
-            panGains(part.pan, left, right);
-            std::fill(leftGain.begin(), leftGain.end(), left);
-            std::fill(rightGain.begin(), rightGain.end(), right);
-        }
+        // A part placed by a slow pan swing (its period divides the loop, so it too
+        // joins seamlessly) is panned frame by frame; any other by one pair of gains.
+        const bool swinging = part.autoPanDepth > 0.0;
+        const double cycles = std::max(1.0, std::round(part.autoPanHz * loopSeconds)) / frames;
+        float left = 0.0f, right = 0.0f;
+        panGains(part.pan, left, right);
         const float gain = static_cast<float>(part.gain);
         const float reverbSend = static_cast<float>(part.reverbSend), delaySend = static_cast<float>(part.delaySend);
         for (size_t i = 0; i < frames; ++i) {
+            if (swinging)
+                panGains(part.pan + part.autoPanDepth * sineCycles(cycles * static_cast<double>(i)), left, right);
             const float value = bus[i] * gain;
-            const float left = value * leftGain[i], right = value * rightGain[i];
-            dry.left[i] += left;
-            dry.right[i] += right;
-            reverbIn.left[i] += left * reverbSend;
-            reverbIn.right[i] += right * reverbSend;
-        }
-        if (delaySend > 0.0f) {
-            for (size_t i = 0; i < frames; ++i) {
-                const float value = bus[i] * gain * delaySend;
-                delayIn.left[i] += value * leftGain[i];
-                delayIn.right[i] += value * rightGain[i];
-            }
+            const float l = value * left, r = value * right;
+            dry.left[i] += l;
+            dry.right[i] += r;
+            reverbIn.left[i] += l * reverbSend;
+            reverbIn.right[i] += r * reverbSend;
+            delayIn.left[i] += l * delaySend;
+            delayIn.right[i] += r * delaySend;
         }
         if (levels) {
             Buffer scaled(bus);
