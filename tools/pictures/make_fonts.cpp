@@ -97,20 +97,20 @@ void appendFloat(std::vector<uint8_t>& out, float v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
 }
 
-void makeFont(const FontSpec& spec, const std::string& gameDir) {
-    Font font(spec.file);
+void makeFont(const FontSpec& style, const std::string& gameDir) {
+    Font font(style.file);
     const int gap = 3, margin = 1;  // atlas spacing; quads reach one pixel past the bitmap
-    int line = spec.linePixels;
+    int line = style.linePixels;
     std::vector<Baked> glyphs;
     for (;; --line) {
         glyphs = bake(font, line);
-        if (pack(glyphs, spec.atlasWidth, spec.atlasHeight, gap)) break;
+        if (pack(glyphs, style.atlasWidth, style.atlasHeight, gap)) break;
     }
     // The baseline lies this many pixels below the top of the line box.
     float unitsPerLine = font.ascender() + font.descender();
     float baseline = std::round(line * font.ascender() / unitsPerLine);
 
-    Image atlas(spec.atlasWidth, spec.atlasHeight, rgb(1, 1, 1, 0));
+    Image atlas(style.atlasWidth, style.atlasHeight, rgb(1, 1, 1, 0));
     std::vector<uint8_t> metrics;
     std::vector<float> widths(256, 0.0f), quads(256 * 20, 0.0f);
     for (const Baked& g : glyphs) {
@@ -124,19 +124,19 @@ void makeFont(const FontSpec& spec, const std::string& gameDir) {
             }
         float x0 = (g.left - margin) / float(line), x1 = (g.left + g.width + margin) / float(line);
         float y0 = (baseline - g.top - margin) / line, y1 = (baseline - g.top + g.rows + margin) / line;
-        float u0 = (g.atlasX - margin) / float(spec.atlasWidth), u1 = (g.atlasX + g.width + margin) / float(spec.atlasWidth);
-        float v0 = (g.atlasY - margin) / float(spec.atlasHeight), v1 = (g.atlasY + g.rows + margin) / float(spec.atlasHeight);
+        float u0 = (g.atlasX - margin) / float(style.atlasWidth), u1 = (g.atlasX + g.width + margin) / float(style.atlasWidth);
+        float v0 = (g.atlasY - margin) / float(style.atlasHeight), v1 = (g.atlasY + g.rows + margin) / float(style.atlasHeight);
         // A triangle fan: top left, top right, bottom right, bottom left; (x, y, z, u, v) each.
         const float corners[4][5] = {{x0, y0, 0, u0, v0}, {x1, y0, 0, u1, v0}, {x1, y1, 0, u1, v1}, {x0, y1, 0, u0, v1}};
         std::memcpy(&quads[static_cast<size_t>(g.code) * 20], corners, sizeof corners);
     }
     for (float w : widths) appendFloat(metrics, w);
     for (float q : quads) appendFloat(metrics, q);
-    std::string base = gameDir + "/fonts/" + spec.name;
+    std::string base = gameDir + "/fonts/" + style.name;
     writeTga(base + ".tga", atlas);
     writeBytes(base + ".dim", metrics);
-    std::printf("font %s: %s, line %d px, atlas %dx%d\n", spec.name, spec.file, line, spec.atlasWidth,
-                spec.atlasHeight);
+    std::printf("font %s: %s, line %d px, atlas %dx%d\n", style.name, style.file, line, style.atlasWidth,
+                style.atlasHeight);
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        for (const FontSpec& spec : kFonts) makeFont(spec, argv[1]);
+        for (const FontSpec& style : kFonts) makeFont(style, argv[1]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
