@@ -1,0 +1,193 @@
+#include "platform/Gpu.h"
+
+#include <cstring>
+
+namespace gpu {
+
+bool Matrix::operator==(const Matrix& o) const { return std::memcmp(m, o.m, sizeof m) == 0; }
+
+Matrix Matrix::operator*(const Matrix& o) const {
+    Matrix r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            r.m[i][j] = m[i][0] * o.m[0][j] + m[i][1] * o.m[1][j] + m[i][2] * o.m[2][j] + m[i][3] * o.m[3][j];
+    return r;
+}
+
+uint32_t verticesFor(Primitive primitive, uint32_t count) {
+    if (count == 0) return 0;
+    switch (primitive) {
+    case Primitive::PointList: return count;
+    case Primitive::LineList: return count * 2;
+    case Primitive::LineStrip: return count + 1;
+    case Primitive::TriangleList: return count * 3;
+    case Primitive::TriangleStrip:
+    case Primitive::TriangleFan: return count + 2;
+    }
+    return 0;
+}
+
+int fvfTexCount(uint32_t fvf) { return static_cast<int>((fvf & kFvfTexMask) >> 8); }
+
+uint32_t fvfStride(uint32_t fvf) {
+    uint32_t stride = 0;
+    if (fvf & FvfXyz) stride += 12;
+    if (fvf & FvfNormal) stride += 12;
+    if (fvf & FvfDiffuse) stride += 4;
+    stride += 8 * static_cast<uint32_t>(fvfTexCount(fvf));
+    return stride;
+}
+
+uint32_t defaultRenderState(RS state) {
+    switch (state) {
+    case RS::ZEnable: return 1;
+    case RS::ZWriteEnable: return 1;
+    case RS::ZFunc: return CmpLessEqual;
+    case RS::AlphaBlendEnable: return 0;
+    case RS::SrcBlend: return BlendOne;
+    case RS::DestBlend: return BlendZero;
+    case RS::CullMode: return CullCCW;
+    case RS::Lighting: return 1;
+    case RS::Ambient: return 0;
+    case RS::ShadeMode: return ShadeGouraud;
+    case RS::ColorWriteEnable: return WriteAll;
+    case RS::StencilEnable: return 0;
+    case RS::StencilFunc: return CmpAlways;
+    case RS::StencilRef: return 0;
+    case RS::StencilMask: return 0xFFFFFFFFu;
+    case RS::StencilWriteMask: return 0xFFFFFFFFu;
+    case RS::StencilFail:
+    case RS::StencilZFail:
+    case RS::StencilPass: return StencilKeep;
+    case RS::Count: break;
+    }
+    return 0;
+}
+
+uint32_t defaultTextureStageState(int stage, TSS state) {
+    switch (state) {
+    case TSS::ColorOp: return stage == 0 ? OpModulate : OpDisable;
+    case TSS::AlphaOp: return stage == 0 ? OpSelectArg1 : OpDisable;
+    case TSS::ColorArg1:
+    case TSS::AlphaArg1: return ArgTexture;
+    case TSS::ColorArg2:
+    case TSS::AlphaArg2: return ArgCurrent;
+    case TSS::MagFilter:
+    case TSS::MinFilter: return FilterPoint;
+    case TSS::MipFilter: return FilterNone;
+    case TSS::Count: break;
+    }
+    return 0;
+}
+
+Texture::~Texture() {
+    if (owner_ && *owner_) (*owner_)->forgetTexture(this);
+}
+
+VertexBuffer::~VertexBuffer() {
+    if (owner_ && *owner_) (*owner_)->forgetVertexBuffer(this);
+}
+
+IndexBuffer::~IndexBuffer() {
+    if (owner_ && *owner_) (*owner_)->forgetIndexBuffer(this);
+}
+
+Device::~Device() { *link_ = nullptr; }
+
+Device::Device() : link_(std::make_shared<Device*>(this)) {
+    for (int i = 0; i < static_cast<int>(RS::Count); ++i) renderStates_[i] = defaultRenderState(static_cast<RS>(i));
+    for (int s = 0; s < kStages; ++s)
+        for (int i = 0; i < static_cast<int>(TSS::Count); ++i)
+            stageStates_[s][i] = defaultTextureStageState(s, static_cast<TSS>(i));
+}
+
+void Device::setTransform(TransformKind kind, const Matrix& m) {
+    Matrix& current = transforms_[static_cast<int>(kind)];
+    if (current == m) return;
+    current = m;
+    ++stateChanges_;
+    applyTransform(kind, m);
+}
+
+void Device::setRenderState(RS state, uint32_t value) {
+    uint32_t& current = renderStates_[static_cast<int>(state)];
+    if (current == value) return;
+    current = value;
+    ++stateChanges_;
+    applyRenderState(state, value);
+}
+
+void Device::setTextureStageState(int stage, TSS state, uint32_t value) {
+    if (stage < 0 || stage >= kStages) return;
+    uint32_t& current = stageStates_[stage][static_cast<int>(state)];
+    if (current == value) return;
+    current = value;
+    ++stateChanges_;
+    applyTextureStageState(stage, state, value);
+}
+
+void Device::setTexture(int stage, Texture* texture) {
+    if (stage < 0 || stage >= kStages || textures_[stage] == texture) return;
+    textures_[stage] = texture;
+    ++stateChanges_;
+    applyTexture(stage, texture);
+}
+
+void Device::setLight(const Light& light) {
+    if (std::memcmp(&light_, &light, sizeof light) == 0) return;
+    light_ = light;
+    ++stateChanges_;
+    applyLight();
+}
+
+void Device::lightEnable(bool on) {
+    if (lightEnabled_ == on) return;
+    lightEnabled_ = on;
+    ++stateChanges_;
+    applyLight();
+}
+
+void Device::setMaterial(const Material& material) {
+    if (material_ == material) return;
+    material_ = material;
+    ++stateChanges_;
+    applyMaterial();
+}
+
+void Device::setVertexFormat(uint32_t fvf) {
+    if (fvf_ == fvf) return;
+    fvf_ = fvf;
+    ++stateChanges_;
+    applyVertexFormat(fvf);
+}
+
+void Device::setStreamSource(VertexBuffer* buffer, uint32_t stride) {
+    if (stream_ == buffer && streamStride_ == stride) return;
+    stream_ = buffer;
+    streamStride_ = stride;
+    ++stateChanges_;
+    applyStreamSource();
+}
+
+void Device::setIndices(IndexBuffer* buffer) {
+    if (indices_ == buffer) return;
+    indices_ = buffer;
+    ++stateChanges_;
+    applyIndices();
+}
+
+void Device::forgetTexture(Texture* texture) {
+    for (int s = 0; s < kStages; ++s)
+        if (textures_[s] == texture) setTexture(s, nullptr);
+    if (target_ == texture) setRenderTarget(nullptr);
+}
+
+void Device::forgetVertexBuffer(VertexBuffer* buffer) {
+    if (stream_ == buffer) setStreamSource(nullptr, 0);
+}
+
+void Device::forgetIndexBuffer(IndexBuffer* buffer) {
+    if (indices_ == buffer) setIndices(nullptr);
+}
+
+}  // namespace gpu

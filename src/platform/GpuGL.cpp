@@ -1,0 +1,837 @@
+// The OpenGL 3.3 core device. One shader program emulates the fixed-function
+// states the game uses: transforms, one directional light with material and
+// global ambient, two texture stages, flat or smooth shading. Direct3D's
+// conventions are converted here and nowhere else:
+// - matrices are row-vector products uploaded as they are (GL reads them
+//   transposed, which turns v * M into M^T * v);
+// - clip depth 0..1 becomes -1..1 in the vertex shader;
+// - drawing into a texture flips y, so row 0 of every texture is the top of
+//   its picture (texture v runs downward as in Direct3D), and the winding
+//   that decides culling flips with it;
+// - clears ignore the write masks, as Direct3D's do.
+//
+// Sections: shader source, resources, state application, drawing.
+#include "platform/GpuGL.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace gpu {
+
+namespace {
+
+// ---------------------------------------------------------------- shader source
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aDiffuse;
+layout(location = 3) in vec2 aTex0;
+layout(location = 4) in vec2 aTex1;
+
+uniform mat4 uWorldViewProj;
+uniform mat3 uNormalMatrix;
+uniform bool uFlipY;
+uniform bool uLighting;
+uniform bool uLight0;
+uniform bool uVertexColor;
+uniform vec3 uLightDir;        // towards the light, world space
+uniform vec4 uLightDiffuse;
+uniform vec4 uLightAmbient;
+uniform vec4 uGlobalAmbient;
+uniform vec4 uMatDiffuse;
+uniform vec4 uMatAmbient;
+uniform vec4 uMatEmissive;
+
+out vec4 vColor;
+flat out vec4 vFlatColor;
+out vec2 vTex0;
+out vec2 vTex1;
+
+void main() {
+    vec4 clip = uWorldViewProj * vec4(aPosition, 1.0);
+    clip.z = 2.0 * clip.z - clip.w;
+    if (uFlipY) clip.y = -clip.y;
+    gl_Position = clip;
+
+    vec4 diffuse = uVertexColor ? aDiffuse : vec4(1.0);
+    vec4 color;
+    if (uLighting) {
+        vec4 matDiffuse = uVertexColor ? aDiffuse : uMatDiffuse;
+        vec3 rgb = uMatEmissive.rgb + uMatAmbient.rgb * uGlobalAmbient.rgb;
+        if (uLight0) {
+            vec3 n = uNormalMatrix * aNormal;
+            float len = length(n);
+            float lambert = len > 0.0 ? max(dot(n / len, uLightDir), 0.0) : 0.0;
+            rgb += uMatAmbient.rgb * uLightAmbient.rgb + matDiffuse.rgb * uLightDiffuse.rgb * lambert;
+        }
+        color = vec4(clamp(rgb, 0.0, 1.0), clamp(matDiffuse.a, 0.0, 1.0));
+    } else {
+        color = diffuse;
+    }
+    vColor = color;
+    vFlatColor = color;
+    vTex0 = aTex0;
+    vTex1 = aTex1;
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+in vec4 vColor;
+flat in vec4 vFlatColor;
+in vec2 vTex0;
+in vec2 vTex1;
+
+uniform bool uFlat;
+uniform sampler2D uTexture0;
+uniform sampler2D uTexture1;
+uniform bool uHasTexture[2];
+uniform int uColorOp[2];
+uniform int uColorArg1[2];
+uniform int uColorArg2[2];
+uniform int uAlphaOp[2];
+uniform int uAlphaArg1[2];
+uniform int uAlphaArg2[2];
+
+out vec4 fragColor;
+
+// Operations and arguments keep the numbers of the device interface.
+const int OP_DISABLE = 0, OP_SELECT1 = 1, OP_SELECT2 = 2, OP_MODULATE = 3, OP_MODULATE2X = 4, OP_ADD = 5,
+          OP_SUBTRACT = 6;
+const int ARG_CURRENT = 0, ARG_TEXTURE = 1, ARG_DIFFUSE = 2;
+
+vec4 pick(int arg, vec4 current, vec4 tex, vec4 diffuse) {
+    if (arg == ARG_TEXTURE) return tex;
+    if (arg == ARG_DIFFUSE) return diffuse;
+    return current;
+}
+
+vec4 combine(int op, vec4 a, vec4 b) {
+    if (op == OP_SELECT1) return a;
+    if (op == OP_SELECT2) return b;
+    if (op == OP_MODULATE) return a * b;
+    if (op == OP_MODULATE2X) return clamp(2.0 * a * b, 0.0, 1.0);
+    if (op == OP_ADD) return clamp(a + b, 0.0, 1.0);
+    if (op == OP_SUBTRACT) return clamp(a - b, 0.0, 1.0);
+    return a;
+}
+
+void main() {
+    vec4 diffuse = uFlat ? vFlatColor : vColor;
+    vec4 current = diffuse;
+    for (int stage = 0; stage < 2; ++stage) {
+        if (uColorOp[stage] == OP_DISABLE) break;
+        vec4 tex = vec4(1.0);
+        if (uHasTexture[stage]) tex = stage == 0 ? texture(uTexture0, vTex0) : texture(uTexture1, vTex1);
+        vec4 c = combine(uColorOp[stage], pick(uColorArg1[stage], current, tex, diffuse),
+                         pick(uColorArg2[stage], current, tex, diffuse));
+        float alpha = current.a;
+        if (uAlphaOp[stage] != OP_DISABLE)
+            alpha = combine(uAlphaOp[stage], pick(uAlphaArg1[stage], current, tex, diffuse),
+                            pick(uAlphaArg2[stage], current, tex, diffuse)).a;
+        current = vec4(c.rgb, alpha);
+    }
+    fragColor = current;
+}
+)";
+
+GLenum glCompare(uint32_t cmp) {
+    static const GLenum table[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return cmp < 8 ? table[cmp] : GL_ALWAYS;
+}
+
+GLenum glBlend(uint32_t blend) {
+    static const GLenum table[] = {GL_ZERO,      GL_ONE,       GL_SRC_COLOR,           GL_ONE_MINUS_SRC_COLOR,
+                                   GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
+                                   GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR};
+    return blend < 10 ? table[blend] : GL_ONE;
+}
+
+GLenum glStencilOpOf(uint32_t op) {
+    static const GLenum table[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    return op < 8 ? table[op] : GL_KEEP;
+}
+
+GLenum glPrimitive(Primitive p) {
+    switch (p) {
+    case Primitive::PointList: return GL_POINTS;
+    case Primitive::LineList: return GL_LINES;
+    case Primitive::LineStrip: return GL_LINE_STRIP;
+    case Primitive::TriangleList: return GL_TRIANGLES;
+    case Primitive::TriangleStrip: return GL_TRIANGLE_STRIP;
+    case Primitive::TriangleFan: return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+Color argbColor(uint32_t argb) {
+    return {((argb >> 16) & 255) / 255.0f, ((argb >> 8) & 255) / 255.0f, (argb & 255) / 255.0f,
+            ((argb >> 24) & 255) / 255.0f};
+}
+
+int fullLevels(int width, int height) {
+    int levels = 1;
+    while (width > 1 || height > 1) {
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        ++levels;
+    }
+    return levels;
+}
+
+// ---------------------------------------------------------------- resources
+
+class GLTexture : public Texture {
+public:
+    GLTexture(DeviceLink owner, int width, int height, int levels, bool target)
+        : Texture(std::move(owner), width, height, levels, target) {
+        glGenTextures(1, &name);
+    }
+    ~GLTexture() override {
+        if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &name);
+    }
+    GLuint name = 0;
+    GLuint framebuffer = 0;
+};
+
+class GLVertexBuffer : public VertexBuffer {
+public:
+    GLVertexBuffer(DeviceLink owner, uint32_t size) : VertexBuffer(std::move(owner), size) { glGenBuffers(1, &name); }
+    ~GLVertexBuffer() override { glDeleteBuffers(1, &name); }
+    GLuint name = 0;
+};
+
+class GLIndexBuffer : public IndexBuffer {
+public:
+    GLIndexBuffer(DeviceLink owner, uint32_t count) : IndexBuffer(std::move(owner), count) {
+        glGenBuffers(1, &name);
+        shadow.assign(count, 0);
+    }
+    ~GLIndexBuffer() override { glDeleteBuffers(1, &name); }
+    GLuint name = 0;
+    std::vector<uint16_t> shadow;  // to check index ranges before drawing
+};
+
+class GLDevice : public Device {
+public:
+    GLDevice(std::function<void()> swap, int width, int height) : swap_(std::move(swap)) {
+        backWidth_ = width;
+        backHeight_ = height;
+    }
+    ~GLDevice() override;
+
+    bool init(std::string& error);
+
+    DeviceInfo info() const override { return info_; }
+
+    std::unique_ptr<Texture> createTexture(int width, int height, int levels) override;
+    std::unique_ptr<Texture> createRenderTarget(int width, int height) override;
+    void updateTexture(Texture& texture, int level, const uint8_t* rgba) override;
+    std::unique_ptr<VertexBuffer> createVertexBuffer(uint32_t bytes) override;
+    void updateVertexBuffer(VertexBuffer& buffer, const void* data, uint32_t bytes) override;
+    std::unique_ptr<IndexBuffer> createIndexBuffer(uint32_t count) override;
+    void updateIndexBuffer(IndexBuffer& buffer, const uint16_t* data, uint32_t count) override;
+
+    void drawPrimitive(Primitive primitive, uint32_t startVertex, uint32_t count) override;
+    void drawIndexedPrimitive(Primitive primitive, uint32_t minIndex, uint32_t vertexCount, uint32_t startIndex,
+                              uint32_t count) override;
+    void drawPrimitiveUP(Primitive primitive, uint32_t count, const void* vertices, uint32_t stride) override;
+    void clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
+    void beginScene() override {}
+    void endScene() override {}
+    void present() override;
+    void setRenderTarget(Texture* target) override;
+    void resizeBackBuffer(int width, int height) override;
+    bool readBackBuffer(Image& image) override;
+
+protected:
+    void applyTransform(TransformKind, const Matrix&) override { dirtyTransform_ = true; }
+    void applyRenderState(RS state, uint32_t value) override;
+    void applyTextureStageState(int stage, TSS state, uint32_t value) override;
+    void applyTexture(int stage, Texture* texture) override;
+    void applyLight() override { dirtyLight_ = true; }
+    void applyMaterial() override { dirtyMaterial_ = true; }
+    void applyVertexFormat(uint32_t) override { dirtyFormat_ = true; }
+    void applyStreamSource() override { dirtyFormat_ = true; }
+    void applyIndices() override;
+
+private:
+    GLint uniform(const char* name) const { return glGetUniformLocation(program_, name); }
+    void applyStencilFunc();
+    void applyStencilOps();
+    void applyCull();
+    void applySampler(int stage);
+    void setupAttributes(GLuint buffer, uintptr_t base, uint32_t stride);
+    void flushUniforms();
+    void setViewport();
+
+    std::function<void()> swap_;
+    DeviceInfo info_;
+    GLuint program_ = 0, vao_ = 0, streamBuffer_ = 0, samplers_[kStages] = {0, 0};
+    GLsizeiptr streamSize_ = 0;
+    bool dirtyTransform_ = true, dirtyLight_ = true, dirtyMaterial_ = true, dirtyFormat_ = true;
+    bool dirtyStages_ = true, dirtyMisc_ = true;
+    // Attribute layout last given to GL, so unchanged draws skip it.
+    GLuint layoutBuffer_ = 0;
+    uintptr_t layoutBase_ = ~uintptr_t(0);
+    uint32_t layoutStride_ = 0, layoutFvf_ = ~0u;
+    struct {
+        GLint worldViewProj, normalMatrix, flipY, lighting, light0, vertexColor, lightDir, lightDiffuse, lightAmbient,
+            globalAmbient, matDiffuse, matAmbient, matEmissive, flat, hasTexture, colorOp, colorArg1, colorArg2,
+            alphaOp, alphaArg1, alphaArg2;
+    } u_{};
+};
+
+GLuint compile(GLenum type, const char* source, std::string& error) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {0};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("shader compilation failed: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+bool GLDevice::init(std::string& error) {
+    const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    info_.vendor = vendor ? vendor : "";
+    info_.renderer = renderer ? renderer : "";
+    info_.version = version ? version : "";
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &info_.maxTextureSize);
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &info_.maxSimultaneousTextures);
+    if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info")) {
+        GLint kb = 0;
+        glGetIntegerv(0x9048 /* GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX */, &kb);
+        info_.textureMemoryMB = kb / 1024;
+    } else if (epoxy_has_gl_extension("GL_ATI_meminfo")) {
+        GLint values[4] = {0, 0, 0, 0};
+        glGetIntegerv(0x87FC /* TEXTURE_FREE_MEMORY_ATI */, values);
+        info_.textureMemoryMB = values[0] / 1024;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                          &info_.depthBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                          &info_.stencilBits);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
+    if (!vs) return false;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char log[1024] = {0};
+        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
+        error = std::string("shader link failed: ") + log;
+        return false;
+    }
+    glUseProgram(program_);
+    u_.worldViewProj = uniform("uWorldViewProj");
+    u_.normalMatrix = uniform("uNormalMatrix");
+    u_.flipY = uniform("uFlipY");
+    u_.lighting = uniform("uLighting");
+    u_.light0 = uniform("uLight0");
+    u_.vertexColor = uniform("uVertexColor");
+    u_.lightDir = uniform("uLightDir");
+    u_.lightDiffuse = uniform("uLightDiffuse");
+    u_.lightAmbient = uniform("uLightAmbient");
+    u_.globalAmbient = uniform("uGlobalAmbient");
+    u_.matDiffuse = uniform("uMatDiffuse");
+    u_.matAmbient = uniform("uMatAmbient");
+    u_.matEmissive = uniform("uMatEmissive");
+    u_.flat = uniform("uFlat");
+    u_.hasTexture = uniform("uHasTexture");
+    u_.colorOp = uniform("uColorOp");
+    u_.colorArg1 = uniform("uColorArg1");
+    u_.colorArg2 = uniform("uColorArg2");
+    u_.alphaOp = uniform("uAlphaOp");
+    u_.alphaArg1 = uniform("uAlphaArg1");
+    u_.alphaArg2 = uniform("uAlphaArg2");
+    glUniform1i(uniform("uTexture0"), 0);
+    glUniform1i(uniform("uTexture1"), 1);
+
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &streamBuffer_);
+    glGenSamplers(kStages, samplers_);
+    for (int s = 0; s < kStages; ++s) {
+        glBindSampler(static_cast<GLuint>(s), samplers_[s]);
+        applySampler(s);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+
+    // Bring GL to the Direct3D defaults the state cache starts from.
+    for (int i = 0; i < static_cast<int>(RS::Count); ++i) applyRenderState(static_cast<RS>(i), renderState(static_cast<RS>(i)));
+    setViewport();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return true;
+}
+
+GLDevice::~GLDevice() {
+    glDeleteSamplers(kStages, samplers_);
+    glDeleteBuffers(1, &streamBuffer_);
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteProgram(program_);
+}
+
+std::unique_ptr<Texture> GLDevice::createTexture(int width, int height, int levels) {
+    if (width < 1 || height < 1 || width > info_.maxTextureSize || height > info_.maxTextureSize) return nullptr;
+    int full = fullLevels(width, height);
+    if (levels <= 0 || levels > full) levels = full;
+    auto made = std::make_unique<GLTexture>(link(), width, height, levels, false);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, made->name);
+    for (int level = 0; level < levels; ++level)
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, std::max(1, width >> level), std::max(1, height >> level), 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    Texture* bound = texture(0);
+    glBindTexture(GL_TEXTURE_2D, bound ? static_cast<GLTexture*>(bound)->name : 0);
+    return made;
+}
+
+std::unique_ptr<Texture> GLDevice::createRenderTarget(int width, int height) {
+    if (width < 1 || height < 1 || width > info_.maxTextureSize || height > info_.maxTextureSize) return nullptr;
+    auto made = std::make_unique<GLTexture>(link(), width, height, 1, true);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, made->name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glGenFramebuffers(1, &made->framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, made->framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, made->name, 0);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    GLTexture* current = static_cast<GLTexture*>(target_);
+    glBindFramebuffer(GL_FRAMEBUFFER, current ? current->framebuffer : 0);
+    Texture* bound = texture(0);
+    glBindTexture(GL_TEXTURE_2D, bound ? static_cast<GLTexture*>(bound)->name : 0);
+    if (!complete) return nullptr;
+    return made;
+}
+
+void GLDevice::updateTexture(Texture& texture, int level, const uint8_t* rgba) {
+    auto& t = static_cast<GLTexture&>(texture);
+    if (level < 0 || level >= t.levels() || !rgba) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, t.name);
+    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, std::max(1, t.width() >> level), std::max(1, t.height() >> level),
+                    GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    Texture* bound = this->texture(0);
+    glBindTexture(GL_TEXTURE_2D, bound ? static_cast<GLTexture*>(bound)->name : 0);
+}
+
+std::unique_ptr<VertexBuffer> GLDevice::createVertexBuffer(uint32_t bytes) {
+    if (bytes == 0) return nullptr;
+    auto buffer = std::make_unique<GLVertexBuffer>(link(), bytes);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STATIC_DRAW);
+    layoutBuffer_ = 0;  // GL_ARRAY_BUFFER changed; the layout is set again at the next draw
+    dirtyFormat_ = true;
+    return buffer;
+}
+
+void GLDevice::updateVertexBuffer(VertexBuffer& buffer, const void* data, uint32_t bytes) {
+    auto& b = static_cast<GLVertexBuffer&>(buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, b.name);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, std::min(bytes, b.size()), data);
+    layoutBuffer_ = 0;
+    dirtyFormat_ = true;
+}
+
+std::unique_ptr<IndexBuffer> GLDevice::createIndexBuffer(uint32_t count) {
+    if (count == 0) return nullptr;
+    auto buffer = std::make_unique<GLIndexBuffer>(link(), count);
+    // The element binding belongs to the vertex array; bind, fill, restore.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer->name);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, count * 2, nullptr, GL_STATIC_DRAW);
+    IndexBuffer* current = indices();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, current ? static_cast<GLIndexBuffer*>(current)->name : 0);
+    return buffer;
+}
+
+void GLDevice::updateIndexBuffer(IndexBuffer& buffer, const uint16_t* data, uint32_t count) {
+    auto& b = static_cast<GLIndexBuffer&>(buffer);
+    count = std::min(count, b.count());
+    std::copy(data, data + count, b.shadow.begin());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.name);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, count * 2, data);
+    IndexBuffer* current = indices();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, current ? static_cast<GLIndexBuffer*>(current)->name : 0);
+}
+
+// ---------------------------------------------------------------- state application
+
+void GLDevice::applyRenderState(RS state, uint32_t value) {
+    switch (state) {
+    case RS::ZEnable: value ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST); break;
+    case RS::ZWriteEnable: glDepthMask(value ? GL_TRUE : GL_FALSE); break;
+    case RS::ZFunc: glDepthFunc(glCompare(value)); break;
+    case RS::AlphaBlendEnable: value ? glEnable(GL_BLEND) : glDisable(GL_BLEND); break;
+    case RS::SrcBlend:
+    case RS::DestBlend: glBlendFunc(glBlend(renderState(RS::SrcBlend)), glBlend(renderState(RS::DestBlend))); break;
+    case RS::CullMode: applyCull(); break;
+    case RS::Lighting:
+    case RS::Ambient:
+    case RS::ShadeMode: dirtyMisc_ = true; break;
+    case RS::ColorWriteEnable:
+        glColorMask((value & WriteRed) != 0, (value & WriteGreen) != 0, (value & WriteBlue) != 0,
+                    (value & WriteAlpha) != 0);
+        break;
+    case RS::StencilEnable: value ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST); break;
+    case RS::StencilFunc:
+    case RS::StencilRef:
+    case RS::StencilMask: applyStencilFunc(); break;
+    case RS::StencilWriteMask: glStencilMask(value); break;
+    case RS::StencilFail:
+    case RS::StencilZFail:
+    case RS::StencilPass: applyStencilOps(); break;
+    case RS::Count: break;
+    }
+}
+
+void GLDevice::applyStencilFunc() {
+    glStencilFunc(glCompare(renderState(RS::StencilFunc)), static_cast<GLint>(renderState(RS::StencilRef)),
+                  renderState(RS::StencilMask));
+}
+
+void GLDevice::applyStencilOps() {
+    glStencilOp(glStencilOpOf(renderState(RS::StencilFail)), glStencilOpOf(renderState(RS::StencilZFail)),
+                glStencilOpOf(renderState(RS::StencilPass)));
+}
+
+// Direct3D culls by the winding seen on screen; GL with front faces
+// counter-clockwise calls clockwise triangles back faces. Drawing into a
+// texture flips y, which flips every winding.
+void GLDevice::applyCull() {
+    uint32_t cull = renderState(RS::CullMode);
+    if (cull == CullNone) {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
+    glEnable(GL_CULL_FACE);
+    bool cullClockwise = cull == CullCW;
+    if (target_) cullClockwise = !cullClockwise;
+    glFrontFace(GL_CCW);
+    glCullFace(cullClockwise ? GL_BACK : GL_FRONT);
+}
+
+void GLDevice::applyTextureStageState(int stage, TSS state, uint32_t) {
+    if (state == TSS::MagFilter || state == TSS::MinFilter || state == TSS::MipFilter)
+        applySampler(stage);
+    else
+        dirtyStages_ = true;
+}
+
+void GLDevice::applySampler(int stage) {
+    uint32_t mag = textureStageState(stage, TSS::MagFilter), min = textureStageState(stage, TSS::MinFilter),
+             mip = textureStageState(stage, TSS::MipFilter);
+    bool linear = min == FilterLinear;
+    GLint minFilter = mip == FilterNone    ? (linear ? GL_LINEAR : GL_NEAREST)
+                      : mip == FilterPoint ? (linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
+                                           : (linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
+    glSamplerParameteri(samplers_[stage], GL_TEXTURE_MIN_FILTER, minFilter);
+    glSamplerParameteri(samplers_[stage], GL_TEXTURE_MAG_FILTER, mag == FilterLinear ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(samplers_[stage], GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(samplers_[stage], GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+void GLDevice::applyTexture(int stage, Texture* texture) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(stage));
+    glBindTexture(GL_TEXTURE_2D, texture ? static_cast<GLTexture*>(texture)->name : 0);
+    glActiveTexture(GL_TEXTURE0);
+    dirtyStages_ = true;
+}
+
+void GLDevice::applyIndices() {
+    IndexBuffer* ib = indices();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib ? static_cast<GLIndexBuffer*>(ib)->name : 0);
+}
+
+// Inverse transpose of the upper 3 x 3 of the world matrix, row-major, for normals.
+void normalMatrix(const Matrix& w, float out[9]) {
+    float a = w.m[0][0], b = w.m[0][1], c = w.m[0][2];
+    float d = w.m[1][0], e = w.m[1][1], f = w.m[1][2];
+    float g = w.m[2][0], h = w.m[2][1], i = w.m[2][2];
+    float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+    float det = a * A + b * B + c * C;
+    if (std::fabs(det) < 1e-12f) {
+        const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        std::memcpy(out, identity, sizeof identity);
+        return;
+    }
+    float inv = 1.0f / det;
+    // The inverse's transpose is the cofactor matrix over the determinant.
+    float cof[9] = {A, B, C, -(b * i - c * h), a * i - c * g, -(a * h - b * g), b * f - c * e, -(a * f - c * d),
+                    a * e - b * d};
+    for (int k = 0; k < 9; ++k) out[k] = cof[k] * inv;
+}
+
+void GLDevice::flushUniforms() {
+    if (dirtyTransform_) {
+        Matrix wvp = transform(TransformKind::World) * transform(TransformKind::View) *
+                     transform(TransformKind::Projection);
+        glUniformMatrix4fv(u_.worldViewProj, 1, GL_FALSE, &wvp.m[0][0]);
+        // n' = n * N (row vector) is N^T * n for GL: the row-major array read as columns.
+        float nm[9];
+        normalMatrix(transform(TransformKind::World), nm);
+        glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, nm);
+        dirtyTransform_ = false;
+    }
+    if (dirtyLight_) {
+        const Light& l = light();
+        Vector3 d = l.direction;
+        float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        if (len > 0) glUniform3f(u_.lightDir, -d.x / len, -d.y / len, -d.z / len);
+        else glUniform3f(u_.lightDir, 0, 0, 0);
+        glUniform4f(u_.lightDiffuse, l.diffuse.r, l.diffuse.g, l.diffuse.b, l.diffuse.a);
+        glUniform4f(u_.lightAmbient, l.ambient.r, l.ambient.g, l.ambient.b, l.ambient.a);
+        glUniform1i(u_.light0, lightEnabled() ? 1 : 0);
+        dirtyLight_ = false;
+    }
+    if (dirtyMaterial_) {
+        const Material& m = material();
+        glUniform4f(u_.matDiffuse, m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a);
+        glUniform4f(u_.matAmbient, m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a);
+        glUniform4f(u_.matEmissive, m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a);
+        dirtyMaterial_ = false;
+    }
+    if (dirtyMisc_) {
+        glUniform1i(u_.lighting, renderState(RS::Lighting) ? 1 : 0);
+        Color ambient = argbColor(renderState(RS::Ambient));
+        glUniform4f(u_.globalAmbient, ambient.r, ambient.g, ambient.b, ambient.a);
+        glUniform1i(u_.flat, renderState(RS::ShadeMode) == ShadeFlat ? 1 : 0);
+        glUniform1i(u_.flipY, target_ ? 1 : 0);
+        dirtyMisc_ = false;
+    }
+    if (dirtyStages_) {
+        GLint has[kStages], colorOp[kStages], colorArg1[kStages], colorArg2[kStages], alphaOp[kStages],
+            alphaArg1[kStages], alphaArg2[kStages];
+        for (int s = 0; s < kStages; ++s) {
+            has[s] = texture(s) ? 1 : 0;
+            colorOp[s] = static_cast<GLint>(textureStageState(s, TSS::ColorOp));
+            colorArg1[s] = static_cast<GLint>(textureStageState(s, TSS::ColorArg1));
+            colorArg2[s] = static_cast<GLint>(textureStageState(s, TSS::ColorArg2));
+            alphaOp[s] = static_cast<GLint>(textureStageState(s, TSS::AlphaOp));
+            alphaArg1[s] = static_cast<GLint>(textureStageState(s, TSS::AlphaArg1));
+            alphaArg2[s] = static_cast<GLint>(textureStageState(s, TSS::AlphaArg2));
+        }
+        glUniform1iv(u_.hasTexture, kStages, has);
+        glUniform1iv(u_.colorOp, kStages, colorOp);
+        glUniform1iv(u_.colorArg1, kStages, colorArg1);
+        glUniform1iv(u_.colorArg2, kStages, colorArg2);
+        glUniform1iv(u_.alphaOp, kStages, alphaOp);
+        glUniform1iv(u_.alphaArg1, kStages, alphaArg1);
+        glUniform1iv(u_.alphaArg2, kStages, alphaArg2);
+        dirtyStages_ = false;
+    }
+}
+
+// Points the attributes at a buffer laid out by the current vertex format.
+void GLDevice::setupAttributes(GLuint buffer, uintptr_t base, uint32_t stride) {
+    uint32_t fvf = vertexFormat();
+    if (!dirtyFormat_ && layoutBuffer_ == buffer && layoutBase_ == base && layoutStride_ == stride && layoutFvf_ == fvf)
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    uintptr_t offset = base;
+    auto pointer = [&](GLuint index, GLint size, GLenum type, GLboolean normalized, uint32_t bytes) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, type, normalized, static_cast<GLsizei>(stride),
+                              reinterpret_cast<const void*>(offset));
+        offset += bytes;
+    };
+    pointer(0, 3, GL_FLOAT, GL_FALSE, 12);
+    if (fvf & FvfNormal) {
+        pointer(1, 3, GL_FLOAT, GL_FALSE, 12);
+    } else {
+        glDisableVertexAttribArray(1);
+        glVertexAttrib3f(1, 0, 0, 0);
+    }
+    if (fvf & FvfDiffuse) {
+        pointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
+    } else {
+        glDisableVertexAttribArray(2);
+        glVertexAttrib4f(2, 1, 1, 1, 1);
+    }
+    int sets = fvfTexCount(fvf);
+    uintptr_t firstSet = offset;
+    if (sets >= 1) {
+        pointer(3, 2, GL_FLOAT, GL_FALSE, 8);
+    } else {
+        glDisableVertexAttribArray(3);
+        glVertexAttrib2f(3, 0, 0);
+    }
+    if (sets >= 2) {
+        pointer(4, 2, GL_FLOAT, GL_FALSE, 8);
+    } else if (sets == 1) {
+        // A second stage on a vertex with one coordinate set reads that set.
+        offset = firstSet;
+        pointer(4, 2, GL_FLOAT, GL_FALSE, 8);
+    } else {
+        glDisableVertexAttribArray(4);
+        glVertexAttrib2f(4, 0, 0);
+    }
+    glUniform1i(u_.vertexColor, (fvf & FvfDiffuse) ? 1 : 0);
+    layoutBuffer_ = buffer;
+    layoutBase_ = base;
+    layoutStride_ = stride;
+    layoutFvf_ = fvf;
+    dirtyFormat_ = false;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void GLDevice::drawPrimitive(Primitive primitive, uint32_t startVertex, uint32_t count) {
+    auto* vb = static_cast<GLVertexBuffer*>(streamSource());
+    uint32_t needed = verticesFor(primitive, count);
+    if (!vb || count == 0 || streamStride_ == 0 || uint64_t(startVertex + needed) * streamStride_ > vb->size()) return;
+    flushUniforms();
+    setupAttributes(vb->name, 0, streamStride_);
+    glDrawArrays(glPrimitive(primitive), static_cast<GLint>(startVertex), static_cast<GLsizei>(needed));
+}
+
+void GLDevice::drawIndexedPrimitive(Primitive primitive, uint32_t minIndex, uint32_t vertexCount, uint32_t startIndex,
+                                    uint32_t count) {
+    auto* vb = static_cast<GLVertexBuffer*>(streamSource());
+    auto* ib = static_cast<GLIndexBuffer*>(indices());
+    uint32_t needed = verticesFor(primitive, count);
+    if (!vb || !ib || count == 0 || streamStride_ == 0 || uint64_t(startIndex) + needed > ib->count()) return;
+    uint64_t available = vb->size() / streamStride_;
+    uint64_t limit = std::min<uint64_t>(available, uint64_t(minIndex) + vertexCount);
+    for (uint32_t i = startIndex; i < startIndex + needed; ++i)
+        if (ib->shadow[i] < minIndex || ib->shadow[i] >= limit) return;
+    flushUniforms();
+    setupAttributes(vb->name, 0, streamStride_);
+    glDrawElements(glPrimitive(primitive), static_cast<GLsizei>(needed), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(uintptr_t(startIndex) * 2));
+}
+
+void GLDevice::drawPrimitiveUP(Primitive primitive, uint32_t count, const void* vertices, uint32_t stride) {
+    uint32_t needed = verticesFor(primitive, count);
+    if (!vertices || needed == 0 || stride == 0) return;
+    GLsizeiptr bytes = static_cast<GLsizeiptr>(needed) * stride;
+    glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
+    // A fresh store each draw lets the driver keep the previous one in flight.
+    if (bytes > streamSize_) streamSize_ = std::max<GLsizeiptr>(bytes, 64 * 1024);
+    glBufferData(GL_ARRAY_BUFFER, streamSize_, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices);
+    flushUniforms();
+    dirtyFormat_ = true;
+    setupAttributes(streamBuffer_, 0, stride);
+    glDrawArrays(glPrimitive(primitive), 0, static_cast<GLsizei>(needed));
+    dirtyFormat_ = true;  // the stream buffer's contents go with this draw
+}
+
+void GLDevice::clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) {
+    GLbitfield mask = 0;
+    if (flags & ClearTarget) {
+        Color c = argbColor(argb);
+        glClearColor(c.r, c.g, c.b, c.a);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & ClearZBuffer) {
+        glClearDepth(z);
+        glDepthMask(GL_TRUE);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & ClearStencil) {
+        glClearStencil(static_cast<GLint>(stencil));
+        glStencilMask(0xFFFFFFFFu);
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (!mask) return;
+    glClear(mask);
+    // Direct3D clears ignore the write masks; put GL's back as the states say.
+    applyRenderState(RS::ColorWriteEnable, renderState(RS::ColorWriteEnable));
+    applyRenderState(RS::ZWriteEnable, renderState(RS::ZWriteEnable));
+    applyRenderState(RS::StencilWriteMask, renderState(RS::StencilWriteMask));
+}
+
+void GLDevice::present() {
+    if (swap_) swap_();
+}
+
+void GLDevice::setViewport() {
+    if (target_)
+        glViewport(0, 0, target_->width(), target_->height());
+    else
+        glViewport(0, 0, backWidth_, backHeight_);
+}
+
+void GLDevice::setRenderTarget(Texture* target) {
+    auto* t = static_cast<GLTexture*>(target);
+    if (t && !t->framebuffer) t = nullptr;
+    if (t == target_) return;
+    target_ = t;
+    glBindFramebuffer(GL_FRAMEBUFFER, t ? t->framebuffer : 0);
+    setViewport();
+    applyCull();
+    dirtyMisc_ = true;
+}
+
+void GLDevice::resizeBackBuffer(int width, int height) {
+    backWidth_ = width;
+    backHeight_ = height;
+    if (!target_) setViewport();
+}
+
+bool GLDevice::readBackBuffer(Image& image) {
+    if (backWidth_ <= 0 || backHeight_ <= 0) return false;
+    image.width = backWidth_;
+    image.height = backHeight_;
+    image.pixels.assign(static_cast<size_t>(backWidth_) * backHeight_ * 4, 0);
+    GLuint framebuffer = target_ ? static_cast<GLTexture*>(target_)->framebuffer : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, backWidth_, backHeight_, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    // GL reads bottom row first.
+    size_t row = static_cast<size_t>(backWidth_) * 4;
+    std::vector<uint8_t> swap(row);
+    for (int y = 0; y < backHeight_ / 2; ++y) {
+        uint8_t* a = &image.pixels[y * row];
+        uint8_t* b = &image.pixels[(backHeight_ - 1 - y) * row];
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace
+
+std::unique_ptr<Device> createGLDevice(std::function<void()> swap, int width, int height, std::string& error) {
+    auto device = std::make_unique<GLDevice>(std::move(swap), width, height);
+    if (!device->init(error)) return nullptr;
+    return device;
+}
+
+}  // namespace gpu

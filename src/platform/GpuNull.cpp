@@ -1,0 +1,237 @@
+// The null graphics device: keeps every resource's contents in memory and
+// records each draw with the states that decide its look, so tests can check
+// what the renderer asked for without a display.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Gpu.h"
+
+namespace gpu {
+
+namespace {
+
+class NullTexture : public Texture {
+public:
+    NullTexture(DeviceLink owner, int width, int height, int levels, bool target, std::shared_ptr<int> alive)
+        : Texture(std::move(owner), width, height, levels, target), alive_(std::move(alive)) {
+        ++*alive_;
+        pixels.resize(static_cast<size_t>(levels));
+    }
+    ~NullTexture() override { --*alive_; }
+    std::vector<std::vector<uint8_t>> pixels;
+
+private:
+    std::shared_ptr<int> alive_;
+};
+
+class NullVertexBuffer : public VertexBuffer {
+public:
+    NullVertexBuffer(DeviceLink owner, uint32_t size, std::shared_ptr<int> alive) : VertexBuffer(std::move(owner), size), alive_(std::move(alive)) {
+        ++*alive_;
+        bytes.assign(size, 0);
+    }
+    ~NullVertexBuffer() override { --*alive_; }
+    std::vector<uint8_t> bytes;
+
+private:
+    std::shared_ptr<int> alive_;
+};
+
+class NullIndexBuffer : public IndexBuffer {
+public:
+    NullIndexBuffer(DeviceLink owner, uint32_t count, std::shared_ptr<int> alive) : IndexBuffer(std::move(owner), count), alive_(std::move(alive)) {
+        ++*alive_;
+        values.assign(count, 0);
+    }
+    ~NullIndexBuffer() override { --*alive_; }
+    std::vector<uint16_t> values;
+
+private:
+    std::shared_ptr<int> alive_;
+};
+
+int levelCount(int width, int height) {
+    int levels = 1;
+    while (width > 1 || height > 1) {
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        ++levels;
+    }
+    return levels;
+}
+
+}  // namespace
+
+NullDevice::NullDevice(int width, int height) {
+    backWidth_ = width;
+    backHeight_ = height;
+    info_.vendor = "Tessara";
+    info_.renderer = "null device";
+    info_.version = "1.0";
+    info_.maxTextureSize = 4096;
+    info_.maxSimultaneousTextures = 8;
+    info_.textureMemoryMB = 256;
+    info_.depthBits = 24;
+    info_.stencilBits = 8;
+}
+
+std::unique_ptr<Texture> NullDevice::createTexture(int width, int height, int levels) {
+    if (width < 1 || height < 1) return nullptr;
+    int full = levelCount(width, height);
+    if (levels <= 0 || levels > full) levels = full;
+    ++texturesCreated;
+    return std::make_unique<NullTexture>(link(), width, height, levels, false, texturesAlive_);
+}
+
+std::unique_ptr<Texture> NullDevice::createRenderTarget(int width, int height) {
+    if (width < 1 || height < 1) return nullptr;
+    ++texturesCreated;
+    return std::make_unique<NullTexture>(link(), width, height, 1, true, texturesAlive_);
+}
+
+void NullDevice::updateTexture(Texture& texture, int level, const uint8_t* rgba) {
+    auto& t = static_cast<NullTexture&>(texture);
+    if (level < 0 || level >= t.levels()) return;
+    int w = std::max(1, t.width() >> level), h = std::max(1, t.height() >> level);
+    t.pixels[static_cast<size_t>(level)].assign(rgba, rgba + static_cast<size_t>(w) * h * 4);
+}
+
+std::unique_ptr<VertexBuffer> NullDevice::createVertexBuffer(uint32_t bytes) {
+    if (bytes == 0) return nullptr;
+    return std::make_unique<NullVertexBuffer>(link(), bytes, vertexBuffersAlive_);
+}
+
+void NullDevice::updateVertexBuffer(VertexBuffer& buffer, const void* data, uint32_t bytes) {
+    auto& b = static_cast<NullVertexBuffer&>(buffer);
+    std::memcpy(b.bytes.data(), data, std::min<size_t>(bytes, b.bytes.size()));
+}
+
+std::unique_ptr<IndexBuffer> NullDevice::createIndexBuffer(uint32_t count) {
+    if (count == 0) return nullptr;
+    return std::make_unique<NullIndexBuffer>(link(), count, indexBuffersAlive_);
+}
+
+void NullDevice::updateIndexBuffer(IndexBuffer& buffer, const uint16_t* data, uint32_t count) {
+    auto& b = static_cast<NullIndexBuffer&>(buffer);
+    std::copy(data, data + std::min<size_t>(count, b.values.size()), b.values.begin());
+}
+
+DrawRecord NullDevice::snapshot() const {
+    DrawRecord d;
+    d.fvf = vertexFormat();
+    for (int s = 0; s < kStages; ++s) {
+        d.textures[s] = texture(s);
+        d.colorOp[s] = textureStageState(s, TSS::ColorOp);
+    }
+    d.srcBlend = renderState(RS::SrcBlend);
+    d.destBlend = renderState(RS::DestBlend);
+    d.alphaBlend = renderState(RS::AlphaBlendEnable);
+    d.zEnable = renderState(RS::ZEnable);
+    d.zFunc = renderState(RS::ZFunc);
+    d.cullMode = renderState(RS::CullMode);
+    d.stencilEnable = renderState(RS::StencilEnable);
+    d.colorWrite = renderState(RS::ColorWriteEnable);
+    d.lighting = renderState(RS::Lighting) != 0;
+    d.light0 = lightEnabled();
+    d.material = material();
+    d.world = transform(TransformKind::World);
+    d.view = transform(TransformKind::View);
+    d.projection = transform(TransformKind::Projection);
+    d.target = target_;
+    return d;
+}
+
+void NullDevice::drawPrimitive(Primitive primitive, uint32_t startVertex, uint32_t count) {
+    uint32_t needed = verticesFor(primitive, count);
+    VertexBuffer* vb = streamSource();
+    if (count == 0) return;
+    if (!vb || streamStride_ == 0 || uint64_t(startVertex + needed) * streamStride_ > vb->size()) {
+        ++rejectedDraws;
+        return;
+    }
+    DrawRecord d = snapshot();
+    d.kind = DrawRecord::Buffer;
+    d.primitive = primitive;
+    d.count = count;
+    d.startVertex = startVertex;
+    d.vertexCount = needed;
+    draws.push_back(std::move(d));
+}
+
+void NullDevice::drawIndexedPrimitive(Primitive primitive, uint32_t minIndex, uint32_t vertexCount,
+                                      uint32_t startIndex, uint32_t count) {
+    if (count == 0) return;
+    uint32_t needed = verticesFor(primitive, count);
+    auto* ib = static_cast<NullIndexBuffer*>(indices());
+    VertexBuffer* vb = streamSource();
+    bool ok = ib && vb && streamStride_ > 0 && uint64_t(startIndex) + needed <= ib->count() &&
+              uint64_t(minIndex + vertexCount) * streamStride_ <= vb->size();
+    if (ok) {
+        for (uint32_t i = startIndex; i < startIndex + needed; ++i)
+            if (ib->values[i] < minIndex || ib->values[i] >= minIndex + vertexCount) ok = false;
+    }
+    if (!ok) {
+        ++rejectedDraws;
+        return;
+    }
+    DrawRecord d = snapshot();
+    d.kind = DrawRecord::Indexed;
+    d.primitive = primitive;
+    d.count = count;
+    d.startVertex = startIndex;
+    d.vertexCount = vertexCount;
+    draws.push_back(std::move(d));
+}
+
+void NullDevice::drawPrimitiveUP(Primitive primitive, uint32_t count, const void* vertices, uint32_t stride) {
+    if (count == 0 || !vertices) return;
+    DrawRecord d = snapshot();
+    d.kind = DrawRecord::Memory;
+    d.primitive = primitive;
+    d.count = count;
+    d.vertexCount = verticesFor(primitive, count);
+    auto* bytes = static_cast<const uint8_t*>(vertices);
+    d.vertices.assign(bytes, bytes + static_cast<size_t>(d.vertexCount) * stride);
+    draws.push_back(std::move(d));
+}
+
+void NullDevice::clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) {
+    clears.push_back({flags, argb, z, stencil, target_});
+}
+
+void NullDevice::resizeBackBuffer(int width, int height) {
+    backWidth_ = width;
+    backHeight_ = height;
+}
+
+bool NullDevice::readBackBuffer(Image& image) {
+    image.width = backWidth_;
+    image.height = backHeight_;
+    image.pixels.assign(static_cast<size_t>(backWidth_) * backHeight_ * 4, 0);
+    for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+    return backWidth_ > 0 && backHeight_ > 0;
+}
+
+void NullDevice::reset() {
+    draws.clear();
+    clears.clear();
+    scenes = presents = 0;
+    rejectedDraws = 0;
+}
+
+const std::vector<uint8_t>& NullDevice::texturePixels(const Texture& texture, int level) {
+    static const std::vector<uint8_t> none;
+    auto& t = static_cast<const NullTexture&>(texture);
+    if (level < 0 || level >= static_cast<int>(t.pixels.size())) return none;
+    return t.pixels[static_cast<size_t>(level)];
+}
+
+const std::vector<uint8_t>& NullDevice::vertexBytes(const VertexBuffer& buffer) {
+    return static_cast<const NullVertexBuffer&>(buffer).bytes;
+}
+
+const std::vector<uint16_t>& NullDevice::indexValues(const IndexBuffer& buffer) {
+    return static_cast<const NullIndexBuffer&>(buffer).values;
+}
+
+}  // namespace gpu

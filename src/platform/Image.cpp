@@ -1,0 +1,132 @@
+#include "platform/Image.h"
+
+#include <algorithm>
+
+#include "platform/Files.h"
+
+// The decoders are compiled here, so sanitizers and fuzzers see into them.
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_PNG
+#define STBI_ONLY_TGA
+#define STBI_ONLY_BMP
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS kMaxImageSide
+#include <stb/stb_image.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb/stb_image_write.h>
+
+namespace {
+
+bool fits(size_t size) { return size > 0 && size <= 0x7FFFFFFF; }
+
+}  // namespace
+
+bool imageInfo(const uint8_t* data, size_t size, ImageInfo& info) {
+    info = ImageInfo();
+    if (!data || !fits(size)) return false;
+    int w = 0, h = 0, c = 0;
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &c)) return false;
+    if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide) return false;
+    info.width = w;
+    info.height = h;
+    info.channels = c;
+    return true;
+}
+
+bool imageFileInfo(const std::string& path, ImageInfo& info) {
+    std::string bytes;
+    if (!readFile(path, bytes)) {
+        info = ImageInfo();
+        return false;
+    }
+    return imageInfo(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), info);
+}
+
+bool decodeImage(const uint8_t* data, size_t size, Image& image, ImageInfo* info) {
+    image = Image();
+    ImageInfo found;
+    if (!imageInfo(data, size, found)) return false;
+    int w = 0, h = 0, c = 0;
+    stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &c, 4);
+    if (!pixels) return false;
+    if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide) {
+        stbi_image_free(pixels);
+        return false;
+    }
+    image.width = w;
+    image.height = h;
+    image.pixels.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    if (info) {
+        *info = found;
+        info->width = w;
+        info->height = h;
+    }
+    return true;
+}
+
+bool loadImageFile(const std::string& path, Image& image, ImageInfo* info) {
+    std::string bytes;
+    if (!readFile(path, bytes)) {
+        image = Image();
+        return false;
+    }
+    return decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image, info);
+}
+
+Image resizeBox(const Image& source, int width, int height) {
+    Image out;
+    if (source.empty() || width <= 0 || height <= 0) return out;
+    if (width == source.width && height == source.height) return source;
+    out.width = width;
+    out.height = height;
+    out.pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+    // Each target pixel covers the source span [x0, x1) x [y0, y1) in source
+    // pixels; partly covered source pixels count by the share they cover.
+    const double sx = static_cast<double>(source.width) / width;
+    const double sy = static_cast<double>(source.height) / height;
+    std::vector<double> sum(4);
+    for (int y = 0; y < height; ++y) {
+        double y0 = y * sy, y1 = (y + 1) * sy;
+        for (int x = 0; x < width; ++x) {
+            double x0 = x * sx, x1 = (x + 1) * sx;
+            std::fill(sum.begin(), sum.end(), 0.0);
+            double total = 0;
+            for (int j = static_cast<int>(y0); j < source.height && j < y1; ++j) {
+                double wy = std::min<double>(j + 1, y1) - std::max<double>(j, y0);
+                if (wy <= 0) continue;
+                for (int i = static_cast<int>(x0); i < source.width && i < x1; ++i) {
+                    double wx = std::min<double>(i + 1, x1) - std::max<double>(i, x0);
+                    if (wx <= 0) continue;
+                    const uint8_t* p = source.pixel(i, j);
+                    double weight = wx * wy;
+                    for (int k = 0; k < 4; ++k) sum[k] += p[k] * weight;
+                    total += weight;
+                }
+            }
+            uint8_t* q = out.pixel(x, y);
+            for (int k = 0; k < 4; ++k)
+                q[k] = static_cast<uint8_t>(std::clamp(total > 0 ? sum[k] / total + 0.5 : 0.0, 0.0, 255.0));
+        }
+    }
+    return out;
+}
+
+Image halveBox(const Image& source) {
+    if (source.empty()) return Image();
+    return resizeBox(source, std::max(1, source.width / 2), std::max(1, source.height / 2));
+}
+
+bool writePng(const std::string& path, const Image& image) {
+    if (image.empty() || image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4) return false;
+    std::string bytes;
+    auto sink = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(sink, &bytes, image.width, image.height, 4, image.pixels.data(), image.width * 4))
+        return false;
+    return writeFileAtomic(path, bytes);
+}

@@ -1,0 +1,79 @@
+// The null platform: windows without a display whose events a test pushes,
+// a device that records draws, a clipboard in memory and a clock that moves
+// only when told to.
+#include <cstdio>
+
+#include "platform/Platform.h"
+
+namespace {
+
+Platform* gCurrent = nullptr;
+
+}  // namespace
+
+Platform& gPlatform() {
+    static NullPlatform fallback;
+    return gCurrent ? *gCurrent : fallback;
+}
+
+void setPlatform(Platform* platform) { gCurrent = platform; }
+
+bool NullPlatform::probeVideo(VideoProbe& result) {
+    result = probe;
+    return result.video && result.context;
+}
+
+bool NullPlatform::desktopMode(DesktopMode& mode) {
+    mode = desktop;
+    return desktop.width > 0 && desktop.height > 0;
+}
+
+std::unique_ptr<Window> NullPlatform::createWindow(const WindowDesc& desc, std::string& error) {
+    if (refuseWindows) {
+        error = "the null platform was told to refuse windows";
+        return nullptr;
+    }
+    return std::make_unique<NullWindow>(*this, desc);
+}
+
+void NullPlatform::messageBox(const std::string& title, const std::string& text, MessageIcon icon) {
+    boxes.push_back({title, text, icon});
+}
+
+NullWindow::NullWindow(NullPlatform& platform, const WindowDesc& desc)
+    : title(desc.title), platform_(platform), width_(desc.width), height_(desc.height), fullscreen_(desc.fullscreen) {
+    platform_.lastWindow = this;
+}
+
+NullWindow::~NullWindow() {
+    if (platform_.lastWindow == this) platform_.lastWindow = nullptr;
+}
+
+void NullWindow::wait(int timeoutMs) {
+    if (platform_.events.empty()) platform_.clock += platform_.clockStep ? platform_.clockStep : uint32_t(timeoutMs);
+}
+
+void NullWindow::setClientSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+}
+
+std::unique_ptr<gpu::Device> NullWindow::createDevice(std::string& error) {
+    if (platform_.refuseDevices) {
+        error = "the null platform was told to refuse devices";
+        return nullptr;
+    }
+    auto device = std::make_unique<gpu::NullDevice>(width_, height_);
+    platform_.lastDevice = device.get();
+    return device;
+}
+
+bool NullWindow::setDisplayMode(bool fullscreen, int width, int height, int) {
+    if (fullscreen && platform_.refuseFullscreen) return false;
+    fullscreen_ = fullscreen;
+    if (fullscreen) {
+        width_ = width;
+        height_ = height;
+    }
+    return true;
+}

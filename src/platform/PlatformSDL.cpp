@@ -1,0 +1,398 @@
+// The native platform on SDL2: windows with an OpenGL 3.3 core context,
+// their events turned into the framework's input events (Windows virtual-key
+// codes, ISO-8859-1 characters, coalesced mouse motion), message boxes, the
+// clipboard and the millisecond clock.
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "platform/GpuGL.h"
+#include "platform/Native.h"
+#include "platform/Platform.h"
+#include "platform/Text.h"
+
+namespace {
+
+// ---------------------------------------------------------------- keys
+
+int virtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return vk::F1 + (key - SDLK_F1);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return vk::Numpad0 + 1 + (key - SDLK_KP_1);
+    switch (key) {
+    case SDLK_BACKSPACE: return vk::Back;
+    case SDLK_TAB: return vk::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return vk::Return;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return vk::Shift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return vk::Control;
+    case SDLK_LALT:
+    case SDLK_RALT: return vk::Menu;
+    case SDLK_PAUSE: return vk::Pause;
+    case SDLK_CAPSLOCK: return vk::Capital;
+    case SDLK_ESCAPE: return vk::Escape;
+    case SDLK_SPACE: return vk::Space;
+    case SDLK_PAGEUP: return vk::Prior;
+    case SDLK_PAGEDOWN: return vk::Next;
+    case SDLK_END: return vk::End;
+    case SDLK_HOME: return vk::Home;
+    case SDLK_LEFT: return vk::Left;
+    case SDLK_UP: return vk::Up;
+    case SDLK_RIGHT: return vk::Right;
+    case SDLK_DOWN: return vk::Down;
+    case SDLK_PRINTSCREEN: return vk::Snapshot;
+    case SDLK_INSERT: return vk::Insert;
+    case SDLK_DELETE: return vk::Delete;
+    case SDLK_KP_0: return vk::Numpad0;
+    case SDLK_KP_MULTIPLY: return vk::Multiply;
+    case SDLK_KP_PLUS: return vk::Add;
+    case SDLK_KP_MINUS: return vk::Subtract;
+    case SDLK_KP_PERIOD: return vk::Decimal;
+    case SDLK_KP_DIVIDE: return vk::Divide;
+    case SDLK_NUMLOCKCLEAR: return vk::NumLock;
+    case SDLK_SCROLLLOCK: return vk::Scroll;
+    case SDLK_SEMICOLON: return vk::Oem1;
+    case SDLK_EQUALS:
+    case SDLK_PLUS: return vk::OemPlus;
+    case SDLK_COMMA: return vk::OemComma;
+    case SDLK_MINUS: return vk::OemMinus;
+    case SDLK_PERIOD: return vk::OemPeriod;
+    case SDLK_SLASH: return vk::Oem2;
+    case SDLK_BACKQUOTE: return vk::Oem3;
+    case SDLK_LEFTBRACKET: return vk::Oem4;
+    case SDLK_BACKSLASH: return vk::Oem5;
+    case SDLK_RIGHTBRACKET: return vk::Oem6;
+    case SDLK_QUOTE: return vk::Oem7;
+    default: return 0;
+    }
+}
+
+InputEvent makeEvent(EventKind kind, int a = 0, int b = 0, int c = 0) {
+    InputEvent e;
+    e.kind = kind;
+    e.a = a;
+    e.b = b;
+    e.c = c;
+    return e;
+}
+
+void setContextAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+}
+
+// ---------------------------------------------------------------- window
+
+class SdlWindow : public Window {
+public:
+    SdlWindow(SDL_Window* window, bool fullscreen) : window_(window), fullscreen_(fullscreen) {
+        SDL_GetWindowSize(window_, &lastWidth_, &lastHeight_);
+    }
+    ~SdlWindow() override {
+        if (SDL_GL_GetCurrentContext() == context_) SDL_GL_MakeCurrent(window_, nullptr);
+        if (context_) SDL_GL_DeleteContext(context_);
+        SDL_CaptureMouse(SDL_FALSE);
+        SDL_DestroyWindow(window_);
+    }
+
+    bool poll(InputEvent& event) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) convert(e);
+        return queue_.pop(event);
+    }
+
+    void wait(int timeoutMs) override { SDL_WaitEventTimeout(nullptr, timeoutMs); }
+
+    void clientSize(int& width, int& height) const override { SDL_GetWindowSize(window_, &width, &height); }
+
+    void borderSize(int& width, int& height) const override {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        width = height = 0;
+        if (fullscreen_ || SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
+        width = left + right;
+        height = top + bottom;
+    }
+
+    bool maximized() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0; }
+    bool fullscreen() const override { return fullscreen_; }
+
+    void show(bool maximized) override {
+        SDL_ShowWindow(window_);
+        if (maximized && !fullscreen_) SDL_MaximizeWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
+
+    void setMinimumClientSize(int width, int height) override { SDL_SetWindowMinimumSize(window_, width, height); }
+    void setClientSize(int width, int height) override { SDL_SetWindowSize(window_, width, height); }
+    void captureMouse(bool capture) override { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
+    void showCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+    void setIcon(const Image& icon) override {
+        if (icon.empty()) return;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint8_t*>(icon.pixels.data()), icon.width, icon.height, 32, icon.width * 4,
+            SDL_PIXELFORMAT_RGBA32);
+        if (!surface) return;
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
+    }
+
+    std::unique_ptr<gpu::Device> createDevice(std::string& error) override {
+        if (!context_) {
+            context_ = SDL_GL_CreateContext(window_);
+            if (!context_) {
+                error = SDL_GetError();
+                return nullptr;
+            }
+        }
+        if (SDL_GL_MakeCurrent(window_, context_) != 0) {
+            error = SDL_GetError();
+            return nullptr;
+        }
+        if (epoxy_gl_version() < 33) {
+            error = "OpenGL 3.3 is not available";
+            return nullptr;
+        }
+        // Vsync; a driver that refuses it still works, only faster.
+        SDL_GL_SetSwapInterval(1);
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(window_, &width, &height);
+        SDL_Window* window = window_;
+        return gpu::createGLDevice([window] { SDL_GL_SwapWindow(window); }, width, height, error);
+    }
+
+    bool setDisplayMode(bool fullscreen, int width, int height, int refreshRate) override {
+        if (!fullscreen) {
+            if (SDL_SetWindowFullscreen(window_, 0) != 0) return false;
+            fullscreen_ = false;
+            return true;
+        }
+        SDL_DisplayMode want{}, closest{};
+        want.w = width;
+        want.h = height;
+        want.refresh_rate = refreshRate;
+        int display = SDL_GetWindowDisplayIndex(window_);
+        if (!SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &want, &closest)) return false;
+        if (SDL_SetWindowDisplayMode(window_, &closest) != 0) return false;
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) return false;
+        fullscreen_ = true;
+        return true;
+    }
+
+private:
+    void pushSize(int width, int height, bool user) {
+        if (!user && width == lastWidth_ && height == lastHeight_) return;
+        lastWidth_ = width;
+        lastHeight_ = height;
+        queue_.push(makeEvent(EventKind::Size, width, height, user ? 1 : 0));
+    }
+
+    void convert(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_KEYDOWN: {
+            int key = virtualKey(e.key.keysym.sym);
+            if (!key) break;
+            queue_.push(makeEvent(EventKind::KeyDown, key));
+            // The characters Windows makes of keys that type no text.
+            SDL_Keymod mod = static_cast<SDL_Keymod>(e.key.keysym.mod);
+            if (key == vk::Back || key == vk::Tab || key == vk::Return || key == vk::Escape)
+                queue_.push(makeEvent(EventKind::Char, key));
+            else if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && key >= 'A' && key <= 'Z')
+                queue_.push(makeEvent(EventKind::Char, key - 'A' + 1));
+            break;
+        }
+        case SDL_KEYUP: {
+            int key = virtualKey(e.key.keysym.sym);
+            if (key) queue_.push(makeEvent(EventKind::KeyUp, key));
+            break;
+        }
+        case SDL_TEXTINPUT:
+            for (char c : utf8ToLatin1(e.text.text)) {
+                unsigned char code = static_cast<unsigned char>(c);
+                if (code >= 32 && code != 127) queue_.push(makeEvent(EventKind::Char, code));
+            }
+            break;
+        case SDL_MOUSEMOTION: queue_.push(makeEvent(EventKind::MouseMove, e.motion.x, e.motion.y)); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+            if (!button) break;
+            EventKind kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp;
+            queue_.push(makeEvent(kind, button, e.button.x, e.button.y));
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (e.window.windowID != SDL_GetWindowID(window_)) break;
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_RESIZED: pushSize(e.window.data1, e.window.data2, true); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: pushSize(e.window.data1, e.window.data2, false); break;
+            case SDL_WINDOWEVENT_MINIMIZED: queue_.push(makeEvent(EventKind::Activate, 0)); break;
+            case SDL_WINDOWEVENT_RESTORED: {
+                queue_.push(makeEvent(EventKind::Activate, 1));
+                int w = 0, h = 0;
+                SDL_GetWindowSize(window_, &w, &h);
+                queue_.push(makeEvent(EventKind::Size, w, h, 0));
+                break;
+            }
+            case SDL_WINDOWEVENT_EXPOSED: queue_.push(makeEvent(EventKind::Paint)); break;
+            case SDL_WINDOWEVENT_CLOSE: queue_.push(makeEvent(EventKind::Close)); break;
+            default: break;
+            }
+            break;
+        case SDL_QUIT: queue_.push(makeEvent(EventKind::Close)); break;
+        default: break;
+        }
+    }
+
+    SDL_Window* window_;
+    SDL_GLContext context_ = nullptr;
+    bool fullscreen_;
+    int lastWidth_ = 0, lastHeight_ = 0;
+    EventQueue queue_;
+};
+
+// ---------------------------------------------------------------- platform
+
+class SdlPlatform : public Platform {
+public:
+    ~SdlPlatform() override {
+        if (started_) SDL_Quit();
+    }
+
+    const char* name() const override { return "SDL2"; }
+
+    bool probeVideo(VideoProbe& probe) override {
+        probe = VideoProbe();
+        if (!startVideo(probe.error)) return false;
+        probe.video = true;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        probe.driver = driver ? driver : "";
+        setContextAttributes();
+        SDL_Window* window = SDL_CreateWindow("Tessara", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64,
+                                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!window) {
+            probe.error = SDL_GetError();
+            return false;
+        }
+        SDL_GLContext context = SDL_GL_CreateContext(window);
+        if (!context) {
+            probe.error = SDL_GetError();
+            SDL_DestroyWindow(window);
+            return false;
+        }
+        SDL_GL_MakeCurrent(window, context);
+        SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &probe.depthBits);
+        SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &probe.stencilBits);
+        const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        probe.vendor = vendor ? vendor : "";
+        probe.renderer = renderer ? renderer : "";
+        probe.version = version ? version : "";
+        int glVersion = epoxy_gl_version();
+        SDL_GL_MakeCurrent(window, nullptr);
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+        if (glVersion < 33) {
+            probe.error = "OpenGL " + probe.version + " is older than 3.3";
+            return false;
+        }
+        if (probe.depthBits < 16 || probe.stencilBits < 1) {
+            probe.error = "no depth and stencil buffer (depth " + std::to_string(probe.depthBits) + " bits, stencil " +
+                          std::to_string(probe.stencilBits) + " bits)";
+            return false;
+        }
+        probe.context = true;
+        return true;
+    }
+
+    bool desktopMode(DesktopMode& mode) override {
+        std::string error;
+        SDL_DisplayMode desktop;
+        if (!startVideo(error) || SDL_GetDesktopDisplayMode(0, &desktop) != 0) return false;
+        mode.width = desktop.w;
+        mode.height = desktop.h;
+        mode.refreshRate = desktop.refresh_rate;
+        mode.bitsPerPixel = static_cast<int>(SDL_BITSPERPIXEL(desktop.format));
+        if (mode.bitsPerPixel == 24) mode.bitsPerPixel = 32;
+        return true;
+    }
+
+    std::unique_ptr<Window> createWindow(const WindowDesc& desc, std::string& error) override {
+        if (!startVideo(error)) return nullptr;
+        setContextAttributes();
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+        SDL_Window* window = SDL_CreateWindow(latin1ToUtf8(desc.title).c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                              SDL_WINDOWPOS_UNDEFINED, desc.width, desc.height, flags);
+        if (!window) {
+            error = SDL_GetError();
+            return nullptr;
+        }
+        // Text input is delivered as characters from the start, as Windows does.
+        SDL_StartTextInput();
+        return std::make_unique<SdlWindow>(window, false);
+    }
+
+    void messageBox(const std::string& title, const std::string& text, MessageIcon icon) override {
+        std::string t = latin1ToUtf8(title), m = latin1ToUtf8(text);
+        std::fprintf(stderr, "%s: %s\n", t.c_str(), m.c_str());
+        Uint32 flags = icon == MessageIcon::Exclamation ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
+        // Without a display this fails quietly; the line on stderr remains.
+        if (started_) SDL_ShowSimpleMessageBox(flags, t.c_str(), m.c_str(), nullptr);
+    }
+
+    std::string clipboardText() override {
+        std::string error;
+        if (!startVideo(error) || !SDL_HasClipboardText()) return "";
+        char* text = SDL_GetClipboardText();
+        if (!text) return "";
+        std::string latin1 = utf8ToLatin1(text);
+        SDL_free(text);
+        return latin1;
+    }
+
+    void setClipboardText(const std::string& text) override {
+        std::string error;
+        if (startVideo(error)) SDL_SetClipboardText(latin1ToUtf8(text).c_str());
+    }
+
+    uint32_t milliseconds() override {
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<uint32_t>(uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u);
+    }
+
+    void sleep(int ms) override { SDL_Delay(static_cast<Uint32>(ms > 0 ? ms : 0)); }
+
+private:
+    bool startVideo(std::string& error) {
+        if (started_) return true;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        started_ = true;
+        return true;
+    }
+
+    bool started_ = false;
+};
+
+}  // namespace
+
+void useNativePlatform() {
+    static SdlPlatform platform;
+    setPlatform(&platform);
+}
