@@ -28,9 +28,9 @@ struct Vector3 {
     float x = 0, y = 0, z = 0;
 };
 
-struct Color {
+struct Color4 {
     float r = 0, g = 0, b = 0, a = 0;
-    constexpr bool operator==(const Color& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    constexpr bool operator==(const Color4& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
 
 enum class TransformKind { World, View, Projection, Count };
@@ -78,12 +78,12 @@ int fvfTexCount(uint32_t fvf);
 enum ClearFlags : uint32_t { ClearTarget = 1, ClearZBuffer = 2, ClearStencil = 4 };
 
 struct Light {
-    Color diffuse, specular, ambient;
+    Color4 diffuse, specular, ambient;
     Vector3 position, direction;
 };
 
 struct Material {
-    Color diffuse, ambient, specular, emissive;
+    Color4 diffuse, ambient, specular, emissive;
     float power = 0;
     bool operator==(const Material& o) const {
         return diffuse == o.diffuse && ambient == o.ambient && specular == o.specular && emissive == o.emissive &&

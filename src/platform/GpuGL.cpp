@@ -124,7 +124,12 @@ void main() {
     vec4 current = diffuse;
     for (int stage = 0; stage < 2; ++stage) {
         if (uColorOp[stage] == OP_DISABLE) break;
-        vec4 tex = vec4(1.0);
+        // A stage without a texture reads opaque black, and one whose first
+        // argument is that texture is disabled with the stages after it
+        // (Direct3D's reference behaviour: untextured modulate draws the
+        // diffuse colour, a subtract of a missing texture changes nothing).
+        if (!uHasTexture[stage] && uColorArg1[stage] == ARG_TEXTURE) break;
+        vec4 tex = vec4(0.0, 0.0, 0.0, 1.0);
         if (uHasTexture[stage]) tex = stage == 0 ? texture(uTexture0, vTex0) : texture(uTexture1, vTex1);
         vec4 c = combine(uColorOp[stage], pick(uColorArg1[stage], current, tex, diffuse),
                          pick(uColorArg2[stage], current, tex, diffuse));
@@ -167,7 +172,7 @@ GLenum glPrimitive(Primitive p) {
     return GL_TRIANGLES;
 }
 
-Color argbColor(uint32_t argb) {
+Color4 argbColor(uint32_t argb) {
     return {((argb >> 16) & 255) / 255.0f, ((argb >> 8) & 255) / 255.0f, (argb & 255) / 255.0f,
             ((argb >> 24) & 255) / 255.0f};
 }
@@ -625,7 +630,7 @@ void GLDevice::flushUniforms() {
     }
     if (dirtyMisc_) {
         glUniform1i(u_.lighting, renderState(RS::Lighting) ? 1 : 0);
-        Color ambient = argbColor(renderState(RS::Ambient));
+        Color4 ambient = argbColor(renderState(RS::Ambient));
         glUniform4f(u_.globalAmbient, ambient.r, ambient.g, ambient.b, ambient.a);
         glUniform1i(u_.flat, renderState(RS::ShadeMode) == ShadeFlat ? 1 : 0);
         glUniform1i(u_.flipY, target_ ? 1 : 0);
@@ -752,7 +757,7 @@ void GLDevice::drawPrimitiveUP(Primitive primitive, uint32_t count, const void* 
 void GLDevice::clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) {
     GLbitfield mask = 0;
     if (flags & ClearTarget) {
-        Color c = argbColor(argb);
+        Color4 c = argbColor(argb);
         glClearColor(c.r, c.g, c.b, c.a);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         mask |= GL_COLOR_BUFFER_BIT;
