@@ -1,0 +1,336 @@
+#include "app/Framework.h"
+
+#include <cstdlib>
+
+#include "platform/Platform.h"
+#include "render/Device.h"
+#include "render/Resource.h"
+#include "shell/Log.h"
+
+namespace {
+
+XFramework* gCurrentApplication = nullptr;
+std::string gRecordPath, gReplayPath;
+
+// The mode a window asks for: its own size when windowed, the requested mode
+// in full screen.
+class RequestedMode : public DeviceSettings {
+public:
+    RequestedMode(int width, int height, int bits, int refresh) : width_(width), height_(height), bits_(bits),
+                                                                   refresh_(refresh) {}
+    std::string modeText() override {
+        std::string text = std::to_string(width_) + "x" + std::to_string(height_) + ":" + std::to_string(bits_);
+        if (refresh_) text += "@" + std::to_string(refresh_);
+        return text;
+    }
+    DeviceMode mode(bool, int) override {
+        DeviceMode mode;
+        mode.width = width_;
+        mode.height = height_;
+        mode.bitsPerPixel = bits_;
+        mode.refreshRate = refresh_;
+        mode.hasStencil = true;
+        return mode;
+    }
+    void setFullscreen(bool) override {}
+    void fallBackToFirstMode() override {}
+
+private:
+    int width_, height_, bits_, refresh_;
+};
+
+// Splits "800x600:32@85" into its numbers; a missing piece is 0.
+void parseMode(const std::string& text, int& width, int& height, int& bits, int& refresh) {
+    width = height = bits = refresh = 0;
+    auto number = [](const std::string& piece) {
+        long value = 0;
+        for (char c : piece) {
+            if (c < '0' || c > '9') break;
+            value = value * 10 + (c - '0');
+            if (value > 100000) return 0;
+        }
+        return static_cast<int>(value);
+    };
+    size_t x = text.find('x');
+    if (x == std::string::npos) {
+        width = number(text);
+        return;
+    }
+    width = number(text.substr(0, x));
+    size_t colon = text.find(':', x + 1);
+    height = number(text.substr(x + 1, colon == std::string::npos ? std::string::npos : colon - x - 1));
+    if (colon == std::string::npos) return;
+    size_t at = text.find('@', colon + 1);
+    bits = number(text.substr(colon + 1, at == std::string::npos ? std::string::npos : at - colon - 1));
+    if (at != std::string::npos) refresh = number(text.substr(at + 1));
+}
+
+}  // namespace
+
+XFramework* gApplication() { return gCurrentApplication; }
+
+void setApplication(XFramework* application) { gCurrentApplication = application; }
+
+void setJournalFiles(const std::string& recordPath, const std::string& replayPath) {
+    gRecordPath = recordPath;
+    gReplayPath = replayPath;
+}
+
+XFramework::XFramework(const std::string& programPath) : programPath_(programPath) {
+    if (!gReplayPath.empty() && !events_.replay(gReplayPath))
+        gLog().printf("Journal %s could not be read", gReplayPath.c_str());
+    if (events_.damagedLines() > 0) gLog().printf("Journal %s: %d lines skipped", gReplayPath.c_str(), events_.damagedLines());
+    if (!gRecordPath.empty() && !events_.record(gRecordPath))
+        gLog().printf("Journal %s could not be written", gRecordPath.c_str());
+    fpsTime = milliseconds();
+}
+
+XFramework::~XFramework() {
+    destroyWindow();
+    timers.clear();
+}
+
+void XFramework::fail(const std::string& text) {
+    gLog().print(text);
+    destroyWindow();
+    gPlatform().messageBox("ERROR", text, MessageIcon::Exclamation);
+    std::exit(0);
+}
+
+void XFramework::createWindow(const std::string& title, const std::string& modeText) {
+    int w = 0, h = 0, bits = 0, refresh = 0;
+    parseMode(modeText, w, h, bits, refresh);
+    createWindow(title, w, h, bits, refresh, true);
+}
+
+void XFramework::createWindow(const std::string& title, int w, int h, int bitsPerPixel, int refreshRate,
+                              bool fullScreen) {
+    fullscreen = fullScreen;
+    requestedWidth_ = w;
+    requestedHeight_ = h;
+    requestedBits_ = bitsPerPixel;
+    requestedRefresh_ = refreshRate;
+
+    WindowDesc desc;
+    desc.title = title;
+    desc.width = w > 0 ? w : 800;
+    desc.height = h > 0 ? h : 600;
+    desc.fullscreen = fullScreen;
+    desc.bitsPerPixel = bitsPerPixel;
+    desc.refreshRate = refreshRate;
+    std::string error;
+    window_ = gPlatform().createWindow(desc, error);
+    if (!window_) {
+        gLog().printf("Window: %s", error.c_str());
+        fail("Window Creation Error.");
+    }
+    events_.setWindow(window_.get());
+
+    device_ = std::make_unique<XDevice>(*window_);
+    RequestedMode settings(desc.width, desc.height, bitsPerPixel ? bitsPerPixel : 32, refreshRate);
+    if (!device_->open(settings, fullScreen, 0)) fail("Could not create D3D device.");
+    fullscreen = window_->fullscreen();
+
+    DesktopMode desktop;
+    if (gPlatform().desktopMode(desktop) && desktop.width > 0 && desktop.height > 0)
+        aspect = static_cast<float>(desktop.width) / static_cast<float>(desktop.height);
+
+    window_->setIcon(loadIcon());
+    window_->showCursor(loadCursor());
+    if (!fullscreen) window_->setMinimumClientSize(320, static_cast<int>(320.0f / aspect));
+    window_->show(maximized || fullscreen);
+    window_->borderSize(borderWidth, borderHeight);
+
+    startSoundDevice();
+    if (!loadResources()) fail("Initialization Failed.");
+
+    // The window's first size, as the window system reports it on showing.
+    int cw = 0, ch = 0;
+    window_->clientSize(cw, ch);
+    InputEvent size;
+    size.kind = EventKind::Size;
+    size.a = cw;
+    size.b = ch;
+    onMessage(size);
+}
+
+void XFramework::destroyWindow() {
+    if (device_) {
+        releaseSoundDevice();
+        device_->release();
+        device_.reset();
+    }
+    events_.setWindow(nullptr);
+    window_.reset();
+}
+
+int XFramework::run() {
+    running = true;
+    while (running) {
+        ++loopDepth;
+        InputEvent event;
+        if (events_.turn(event)) {
+            onMessage(event);
+        } else {
+            if (events_.finished()) {
+                gLog().print("Journal ended.");
+                quit();
+            }
+            onIdle();
+        }
+        runTimers();
+        if (active && running) {
+            countFrame();
+            onFrame();
+        }
+        --loopDepth;
+        // Nothing to draw: sleep until the window system has something.
+        if (!active && running && window_ && events_.mode() != EventSource::Mode::Replay) window_->wait(50);
+    }
+    return 0;
+}
+
+void XFramework::countFrame() {
+    ++fpsFrames;
+    uint32_t now = milliseconds();
+    uint32_t elapsed = now - fpsTime;
+    if (elapsed > 1000) {
+        fps = static_cast<float>(fpsFrames) * 1000.0f / static_cast<float>(elapsed);
+        fpsTime = now;
+        fpsFrames = 0;
+    }
+}
+
+void XFramework::setTimer(int id, uint32_t delayMs) {
+    uint32_t now = milliseconds();
+    timers.push_back({id, now, now + delayMs});
+}
+
+void XFramework::runTimers() {
+    if (timers.empty()) return;
+    uint32_t now = milliseconds();
+    // Due timers leave the list before they run, so onTimer may set new ones.
+    std::vector<Timer> due;
+    for (auto it = timers.begin(); it != timers.end();) {
+        if (static_cast<int32_t>(now - it->due) >= 0) {
+            due.push_back(*it);
+            it = timers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const Timer& t : due) onTimer(t.id, now - t.start);
+}
+
+int XFramework::onMessage(const InputEvent& e) {
+    switch (e.kind) {
+    case EventKind::Size: {
+        // A frame dragged by the user keeps the desktop's ratio (windowed only).
+        if (e.c && window_ && !fullscreen && !window_->maximized() && width > 0 && height > 0) {
+            int w = 0, h = 0;
+            keepAspect(width, height, e.a, e.b, aspect, w, h);
+            if (w != e.a || h != e.b) window_->setClientSize(w, h);
+        }
+        width = e.a;
+        height = e.b;
+        if (width > 0 && height > 0) {
+            active = true;
+            uiScale = (static_cast<float>(width) / static_cast<float>(height)) / aspect * 1.3333334f;
+            maximized = window_ && window_->maximized();
+            if (device_) device_->resizeToWindow();
+            onResize(width, height);
+        } else {
+            active = false;
+        }
+        break;
+    }
+    case EventKind::Activate:
+        active = e.a != 0;
+        pauseSoundDevice(!active);
+        break;
+    case EventKind::Paint:
+        if (active) {
+            countFrame();
+            onFrame();
+        }
+        break;
+    case EventKind::Close: onClose(); break;
+    case EventKind::KeyDown:
+        keys[e.a & 255] = true;
+        onKeyDown(e.a);
+        break;
+    case EventKind::KeyUp:
+        keys[e.a & 255] = false;
+        onKeyUp(e.a);
+        break;
+    case EventKind::Char: onChar(e.a); break;
+    case EventKind::MouseMove:
+        mouseX = e.a;
+        mouseY = e.b;
+        onMouseMove(e.a, e.b);
+        break;
+    case EventKind::MouseDown:
+    case EventKind::MouseUp: {
+        bool down = e.kind == EventKind::MouseDown;
+        if (window_) window_->captureMouse(down);
+        mouseX = e.b;
+        mouseY = e.c;
+        uint32_t bit = e.a == 1 ? 1u : 2u;
+        buttons = down ? (buttons | bit) : (buttons & ~bit);
+        if (down)
+            onMouseDown(e.a, e.b, e.c);
+        else
+            onMouseUp(e.a, e.b, e.c);
+        break;
+    }
+    case EventKind::Screenshot:
+        if (device_) device_->requestScreenshot(e.text);
+        break;
+    case EventKind::None:
+    case EventKind::Idle: break;
+    }
+    return 0;
+}
+
+void XFramework::quit() { running = false; }
+
+bool XFramework::loadResources() {
+    gResources().loadAll();
+    return true;
+}
+
+void XFramework::releaseResources() { gResources().unloadAll(); }
+
+void XFramework::onResize(int, int) {}
+
+void XFramework::onFrame() {
+    if (!device_ || !device_->checkDevice()) return;
+    device_->beginFrame();
+    device_->endFrame();
+}
+
+void XFramework::onIdle() {}
+
+void XFramework::onClose() { quit(); }
+
+void XFramework::onMouseMove(int, int) {}
+
+void XFramework::onMouseDown(int, int, int) {}
+
+void XFramework::onMouseUp(int, int, int) {}
+
+void XFramework::onKeyDown(int key) {
+    if (key == vk::F10) quit();
+}
+
+void XFramework::onKeyUp(int) {}
+
+void XFramework::onChar(int) {}
+
+void XFramework::onDeadChar(int) {}
+
+void XFramework::onTimer(int, uint32_t) {}
+
+Image XFramework::loadIcon() { return Image(); }
+
+bool XFramework::loadCursor() { return false; }

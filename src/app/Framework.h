@@ -1,0 +1,133 @@
+// The application base: owns the main window and its display device, turns
+// input events into virtual operations (mouse, keys, size, close), measures
+// the frame rate, runs one-shot timers and the main loop, in which each turn
+// handles at most one event and then renders one frame. The game and the
+// layout editor derive from it and override the operations they need.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Image.h"
+#include "platform/Input.h"
+#include "platform/Journal.h"
+
+class Window;
+class XDevice;
+
+class XFramework {
+public:
+    explicit XFramework(const std::string& programPath);
+    // Tears down sound, display device and window.
+    virtual ~XFramework();
+    XFramework(const XFramework&) = delete;
+    XFramework& operator=(const XFramework&) = delete;
+
+    // --- virtual operations, in slot order
+    // Dispatches one event to the operations below; answers 0.
+    virtual int onMessage(const InputEvent& event);
+    // Ends the main loop after the current turn.
+    virtual void quit();
+    // Asks every registered resource to load; true.
+    virtual bool loadResources();
+    // Asks every registered resource to release its device objects.
+    virtual void releaseResources();
+    virtual void onResize(int width, int height);
+    // Base: one empty frame (begin, end) when the device is usable.
+    virtual void onFrame();
+    virtual void onIdle();
+    // Base: quit.
+    virtual void onClose();
+    virtual void onMouseMove(int x, int y);
+    // button 1 left, 2 right.
+    virtual void onMouseDown(int button, int x, int y);
+    virtual void onMouseUp(int button, int x, int y);
+    // Base: F10 quits.
+    virtual void onKeyDown(int key);
+    virtual void onKeyUp(int key);
+    virtual void onChar(int ch);
+    virtual void onDeadChar(int ch);
+    virtual void onTimer(int id, uint32_t elapsedMs);
+    // The program icon; base: none (the window system's default).
+    virtual Image loadIcon();
+    // Whether the system's pointer shows over the window; base: no (the
+    // program draws its own).
+    virtual bool loadCursor();
+
+    // --- the window
+    // Creates the window, its display device and the sound device, loads the
+    // resources and shows the window. A failure shows its message and ends the
+    // program with exit code 0.
+    void createWindow(const std::string& title, int width, int height, int bitsPerPixel, int refreshRate,
+                      bool fullScreen);
+    void createWindow(const std::string& title, int width, int height) {
+        createWindow(title, width, height, 0, 0, false);
+    }
+    // Full screen in a mode text such as "800x600:32" or "1024x768:32@85".
+    void createWindow(const std::string& title, const std::string& modeText);
+    // Sound, device and window go (the full-screen switch creates them anew).
+    void destroyWindow();
+
+    // The main loop; returns when quit was called.
+    int run();
+
+    // A one-shot timer: onTimer(id, elapsed) at the first turn delayMs from now.
+    void setTimer(int id, uint32_t delayMs);
+    // The millisecond clock of the current turn (from the journal when replaying).
+    uint32_t milliseconds() { return events_.now(); }
+    // Where the turns' events come from: the window, or a journal.
+    EventSource& events() { return events_; }
+    Window* window() { return window_.get(); }
+    XDevice* device() { return device_.get(); }
+    const std::string& programPath() const { return programPath_; }
+
+    struct Timer {
+        int id;
+        uint32_t start, due;
+    };
+    std::vector<Timer> timers;
+    bool fullscreen = false;
+    bool maximized = false;
+    bool active = true;
+    bool running = false;
+    bool keys[256] = {};
+    uint32_t buttons = 0;  // bit 0 left, bit 1 right
+    int width = 0, height = 0;
+    int borderWidth = 0, borderHeight = 0;
+    int mouseX = 0, mouseY = 0;
+    int loopDepth = 0;
+    int fpsFrames = 0;
+    uint32_t fpsTime = 0;
+    float fps = 0;
+    float aspect = 1.3333334f;
+    float uiScale = 1.0f;
+
+protected:
+    // The sound device follows the window: started after the device, paused
+    // while minimised, released before the device.
+    virtual void startSoundDevice() {}
+    virtual void pauseSoundDevice(bool /*paused*/) {}
+    virtual void releaseSoundDevice() {}
+    // Shows a start-up failure and ends the program with exit code 0.
+    [[noreturn]] void fail(const std::string& text);
+
+private:
+    void runTimers();
+    void countFrame();
+
+    std::string programPath_;
+    EventSource events_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<XDevice> device_;
+    int requestedWidth_ = 0, requestedHeight_ = 0, requestedBits_ = 0, requestedRefresh_ = 0;
+};
+
+// Journal files every application constructed from now on records to or
+// replays from ("" for none); the entry point sets them from its options.
+void setJournalFiles(const std::string& recordPath, const std::string& replayPath);
+
+// The application the entry point runs (null before and after).
+XFramework* gApplication();
+void setApplication(XFramework* application);

@@ -1,0 +1,48 @@
+// The entry point: moves to the program's folder, opens the log, keeps a
+// single copy of the game running, checks the platform and runs the chosen
+// application until it quits.
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/EmblemApplication.h"
+#include "app/Entry.h"
+#include "platform/Files.h"
+#include "platform/InstanceLock.h"
+#include "platform/Native.h"
+#include "shell/Log.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    char start[4096];
+    CommandLine line = parseCommandLine(arguments, getcwd(start, sizeof start) ? start : "");
+
+    // A second start of the game ends here, silently and before it touches
+    // the first one's log.
+    InstanceLock lock;
+    bool anotherCopyRuns = lock.acquire(InstanceLock::defaultPath());
+    Launch launch = chooseLaunch(line.first, anotherCopyRuns);
+    if (launch == Launch::Nothing) return 0;
+
+    std::string folder = programFolder();
+    if (!folder.empty() && chdir(folder.c_str()) != 0) return 0;
+    gLog().open("log.txt");
+    gLog().printf("Tessara %s", "v1.14");
+    for (const std::string& problem : line.problems) gLog().printf("Command line: %s", problem.c_str());
+
+    useNativePlatform();
+    if (!checkPlatform()) return 0;
+
+    // The game and the layout editor are not part of this build yet; both
+    // starts run the emblem application.
+    std::string programPath = folder + "tessara";
+    setJournalFiles(line.record, line.replay);
+    auto application = std::make_unique<EmblemApplication>(programPath);
+    setApplication(application.get());
+    application->run();
+    setApplication(nullptr);
+    application.reset();
+    return 0;
+}
