@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -22,7 +23,7 @@ Image filled(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 }
 
 TEST(Image, PngWrittenIsReadBackWithItsAlpha) {
-    std::string path = (std::filesystem::temp_directory_path() / "tessara_image_test.png").string();
+    std::string path = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "tessara_image_test.png")).string();
     Image image = filled(3, 2, 10, 20, 30, 40);
     image.pixel(2, 1)[0] = 250;
     ASSERT_TRUE(writePng(path, image));
@@ -43,7 +44,7 @@ TEST(Image, DamagedMissingAndForeignFilesFailCleanly) {
     const std::string junk = "this is not a picture at all";
     EXPECT_FALSE(decodeImage(reinterpret_cast<const uint8_t*>(junk.data()), junk.size(), image));
     // A PNG cut after its header.
-    std::string path = (std::filesystem::temp_directory_path() / "tessara_cut.png").string();
+    std::string path = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "tessara_cut.png")).string();
     ASSERT_TRUE(writePng(path, filled(64, 64, 1, 2, 3, 255)));
     std::string bytes;
     ASSERT_TRUE(readFile(path, bytes));

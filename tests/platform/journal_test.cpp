@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -100,7 +101,7 @@ TEST(JournalReplay, StepZeroTakesOneLinePerTurnAndScreenshotsFollowTheJournal) {
 TEST(JournalRecord, EveryTurnBecomesOneLineThatReplaysTheSame) {
     NullPlatform platform;
     setPlatform(&platform);
-    std::string path = (std::filesystem::temp_directory_path() / "tessara_journal_test.txt").string();
+    std::string path = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "tessara_journal_test.txt")).string();
     std::string error;
     auto window = platform.createWindow(WindowDesc(), error);
     std::vector<std::pair<uint32_t, InputEvent>> seen;
