@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/Entry.h"
+#include "platform/Files.h"
+#include "platform/Platform.h"
+#include "shell/Log.h"
+
+namespace {
+
+TEST(Launch, TheFirstTwoCharactersDecide) {
+    struct Case {
+        const char* argument;
+        bool other;
+        Launch launch;
+    } cases[] = {
+        {"", false, Launch::Game},         {"", true, Launch::Nothing},       {"-x", true, Launch::Nothing},
+        {"-e", true, Launch::Editor},      {"-Edit", true, Launch::Editor},   {"-2", true, Launch::Game},
+        {"-2x", false, Launch::Game},      {"--replay", true, Launch::Nothing}, {"--record", false, Launch::Game},
+        {"-", false, Launch::Game},
+    };
+    for (const Case& c : cases) EXPECT_EQ(chooseLaunch(c.argument, c.other), c.launch) << c.argument;
+}
+
+TEST(CommandLine, JournalFilesBecomeAbsolute) {
+    CommandLine a = parseCommandLine({"-2", "--replay", "tests/j.txt"}, "/home/me");
+    EXPECT_EQ(a.first, "-2");
+    EXPECT_EQ(a.replay, "/home/me/tests/j.txt");
+    EXPECT_TRUE(a.problems.empty());
+    CommandLine b = parseCommandLine({"--record", "/tmp/r.txt"}, "/home/me/");
+    EXPECT_EQ(b.first, "--record");
+    EXPECT_EQ(b.record, "/tmp/r.txt");
+    CommandLine c = parseCommandLine({"--record", "a", "--replay", "b"}, "/x");
+    EXPECT_EQ(c.record, "");
+    EXPECT_EQ(c.replay, "/x/b");
+    EXPECT_EQ(c.problems.size(), 1u);
+    CommandLine d = parseCommandLine({"--replay"}, "/x");
+    EXPECT_EQ(d.replay, "");
+    EXPECT_EQ(d.problems.size(), 1u);
+    EXPECT_EQ(parseCommandLine({}, "/x").first, "");
+}
+
+class PlatformCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setPlatform(&platform);
+        logPath = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_check_log.txt")).string();
+        gLog().open(logPath);
+    }
+    void TearDown() override {
+        gLog().close();
+        std::filesystem::remove(logPath);
+        setPlatform(nullptr);
+    }
+    std::string logText() {
+        std::string text;
+        readFile(logPath, text);
+        return text;
+    }
+    NullPlatform platform;
+    std::string logPath;
+};
+
+TEST_F(PlatformCheck, ASoundSystemPasses) {
+    EXPECT_TRUE(checkPlatform());
+    EXPECT_NE(logText().find("OpenGL v3.3 installed\n"), std::string::npos);
+    EXPECT_TRUE(platform.boxes.empty());
+}
+
+TEST_F(PlatformCheck, NoDisplayShowsTheMissingLibraryMessage) {
+    platform.probe.video = false;
+    platform.probe.error = "no display";
+    EXPECT_FALSE(checkPlatform());
+    EXPECT_NE(logText().find("Video: no display\nDirectX not installed.\n"), std::string::npos);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].title, "DirectX Version Error");
+    EXPECT_EQ(platform.boxes[0].text, "DirectX not installed.");
+}
+
+TEST_F(PlatformCheck, NoOpenGL33ShowsTheVersionMessage) {
+    platform.probe.context = false;
+    platform.probe.error = "OpenGL 2.1 is older than 3.3";
+    EXPECT_FALSE(checkPlatform());
+    EXPECT_NE(logText().find("OpenGL: OpenGL 2.1 is older than 3.3\n"), std::string::npos);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, "Requires installed DirectX v8.1 or higher");
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/EmblemApplication.h"
+#include "app/Framework.h"
+#include "platform/Files.h"
+#include "platform/Platform.h"
+#include "render/Device.h"
+#include "shell/Log.h"
+
+namespace {
+
+// Notes every operation the framework calls.
+class Probe : public XFramework {
+public:
+    Probe() : XFramework("/games/tessara/tessara") {}
+    void onFrame() override {
+        ++frames;
+        XFramework::onFrame();
+    }
+    void onResize(int w, int h) override { calls.push_back("resize " + std::to_string(w) + "x" + std::to_string(h)); }
+    void onMouseDown(int b, int x, int y) override {
+        calls.push_back("down " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void onMouseUp(int b, int, int) override { calls.push_back("up " + std::to_string(b)); }
+    void onKeyDown(int key) override {
+        calls.push_back("key " + std::to_string(key));
+        XFramework::onKeyDown(key);
+    }
+    void onChar(int ch) override { calls.push_back("char " + std::to_string(ch)); }
+    void onTimer(int id, uint32_t elapsed) override {
+        calls.push_back("timer " + std::to_string(id) + " after " + std::to_string(elapsed));
+    }
+    Image loadIcon() override {
+        Image icon;
+        icon.width = icon.height = 1;
+        icon.pixels = {1, 2, 3, 4};
+        return icon;
+    }
+    int frames = 0;
+    std::vector<std::string> calls;
+};
+
+class FrameworkTest : public ::testing::Test {
+protected:
+    void SetUp() override { setPlatform(&platform); }
+    void TearDown() override {
+        setJournalFiles("", "");
+        setPlatform(nullptr);
+    }
+    NullWindow& window() { return *platform.lastWindow; }
+    NullPlatform platform;
+};
+
+TEST_F(FrameworkTest, CreatingTheWindowMakesEverythingReady) {
+    Probe app;
+    app.createWindow("Tessara", 800, 600);
+    ASSERT_NE(app.window(), nullptr);
+    ASSERT_NE(app.device(), nullptr);
+    EXPECT_EQ(gDevice(), app.device());
+    EXPECT_EQ(window().title, "Tessara");
+    EXPECT_TRUE(window().shown);
+    EXPECT_FALSE(window().cursorShown);
+    EXPECT_EQ(window().icon.pixels.size(), 4u);
+    EXPECT_EQ(window().minWidth, 320);
+    EXPECT_EQ(window().minHeight, 240);
+    EXPECT_EQ(app.borderWidth, 16);
+    EXPECT_EQ(app.width, 800);
+    EXPECT_TRUE(app.active);
+    EXPECT_FLOAT_EQ(app.aspect, 1024.0f / 768.0f);
+    // The screens' 4:3 space: y is scaled by uiScale x 0.75.
+    EXPECT_FLOAT_EQ(app.uiScale, 1.3333334f);
+    EXPECT_EQ(app.calls, std::vector<std::string>{"resize 800x600"});
+    app.destroyWindow();
+    EXPECT_EQ(gDevice(), nullptr);
+    EXPECT_EQ(app.window(), nullptr);
+}
+
+TEST_F(FrameworkTest, TheJournalDrivesTheLoopOneEventPerTurn) {
+    Probe app;
+    app.events().replayText(
+        "0 start\n"
+        "20 key_down 65\n20 char 97\n"
+        "40 mouse_down 2 10 20\n"
+        "60 mouse_move 30 40\n"
+        "80 mouse_up 2 31 41\n"
+        "100 key_down 121\n"
+        "120 key_up 65\n");
+    app.createWindow("Tessara", 800, 600);
+    app.setTimer(7, 50);
+    app.run();
+    // Idle turns at 16, 36, 56 and 76, 96 fill the gaps; the timer due at 50
+    // runs in the turn at 56.
+    std::vector<std::string> expected = {"resize 800x600", "key 65",  "char 97", "down 2 10,20",
+                                         "timer 7 after 56", "up 2", "key 121"};
+    EXPECT_EQ(app.calls, expected);
+    EXPECT_TRUE(app.keys[65]) << "the key_up after F10 never ran";
+    EXPECT_EQ(app.buttons, 0u);
+    EXPECT_EQ(app.mouseX, 31);
+    EXPECT_FALSE(window().captured);
+    EXPECT_EQ(app.frames, 10) << "one frame a turn, none after F10";
+    EXPECT_EQ(app.milliseconds(), 100u);
+}
+
+TEST_F(FrameworkTest, TheFrameRateIsMeasuredOverMoreThanASecond) {
+    Probe app;
+    // A frame every 20 ms: at 1020 ms, 51 frames make 50 frames a second.
+    app.events().replayText("0 start\nstep 20\n1040 close\n");
+    app.createWindow("Tessara", 800, 600);
+    app.run();
+    EXPECT_EQ(app.frames, 51);
+    EXPECT_FLOAT_EQ(app.fps, 50.0f);
+    EXPECT_EQ(app.fpsTime, 1020u);
+}
+
+TEST_F(FrameworkTest, AMinimisedWindowDrawsNothingUntilRestored) {
+    Probe app;
+    app.events().replayText("0 start\nstep 0\n10 activate 0\n20 idle\n30 idle\n40 activate 1\n50 size 0 0\n60 close\n");
+    app.createWindow("Tessara", 800, 600);
+    app.run();
+    // Frames at 40 (restored); none at 10, 20, 30 (minimised) nor at 50 (empty client area) or 60.
+    EXPECT_EQ(app.frames, 1);
+    EXPECT_FALSE(app.active);
+}
+
+TEST_F(FrameworkTest, ADraggedFrameKeepsTheDesktopsRatio) {
+    Probe app;
+    app.events().replayText("0 start\n10 size 1000 600 user\n20 size 1000 750\n30 close\n");
+    app.createWindow("Tessara", 800, 600);
+    app.run();
+    int w = 0, h = 0;
+    window().clientSize(w, h);
+    EXPECT_EQ(w, 1000);
+    EXPECT_EQ(h, 750);
+    EXPECT_EQ(app.height, 750);
+    EXPECT_FLOAT_EQ(app.uiScale, 1.3333334f);
+    EXPECT_EQ(app.device()->gpu().backBufferHeight(), 750);
+}
+
+TEST_F(FrameworkTest, AScreenshotLineSavesTheFrameAndTheJournalsEndQuits) {
+    std::string shot = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_shot.png")).string();
+    std::string logPath = shot + ".log";
+    gLog().open(logPath);
+    {
+        Probe app;
+        app.events().replayText("0 start\n30 screenshot " + shot + "\n");
+        app.createWindow("Tessara", 320, 240);
+        app.run();
+    }
+    gLog().close();
+    Image image;
+    ASSERT_TRUE(loadImageFile(shot, image));
+    EXPECT_EQ(image.width, 320);
+    std::string log;
+    readFile(logPath, log);
+    EXPECT_NE(log.find("Screenshot " + shot + ", ok\nJournal ended.\n"), std::string::npos) << log;
+    std::filesystem::remove(shot);
+    std::filesystem::remove(logPath);
+}
+
+TEST_F(FrameworkTest, StartUpFailuresShowTheirMessageAndEndTheProgram) {
+    platform.refuseWindows = true;
+    EXPECT_EXIT(Probe().createWindow("Tessara", 800, 600), ::testing::ExitedWithCode(0), "");
+    platform.refuseWindows = false;
+    platform.refuseDevices = true;
+    EXPECT_EXIT(Probe().createWindow("Tessara", 800, 600), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FrameworkTest, FullScreenFromAModeText) {
+    Probe app;
+    app.createWindow("Tessara", "1024x768:32@75");
+    EXPECT_TRUE(app.fullscreen);
+    EXPECT_EQ(app.width, 1024);
+    EXPECT_EQ(app.device()->gpu().backBufferWidth(), 1024);
+    EXPECT_EQ(window().minWidth, 0) << "no minimum size in full screen";
+}
+
+TEST_F(FrameworkTest, TheEmblemTurnsWhenItsMeshIsThere) {
+    auto folder = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_emblem");
+    std::filesystem::create_directories(folder / "mesh");
+    ASSERT_TRUE(writeFileAtomic((folder / "mesh" / "tessara.cms").string(),
+                                "3 1\n0 0 0 0 0 -1\n1 0 0 0 0 -1\n0 1 0 0 0 -1\n1 2 3\n"));
+    auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    setJournalFiles("", (folder / "journal.txt").string());
+    ASSERT_TRUE(writeFileAtomic((folder / "journal.txt").string(), "0 start\n500 key_down 121\n"));
+    {
+        EmblemApplication app("tessara");
+        ASSERT_TRUE(app.hasEmblem());
+        app.run();
+        EXPECT_GT(app.angle(), 0.0f);
+        auto& gpu = static_cast<gpu::NullDevice&>(app.device()->gpu());
+        ASSERT_FALSE(gpu.draws.empty());
+        EXPECT_EQ(gpu.draws.back().kind, gpu::DrawRecord::Indexed);
+        EXPECT_EQ(gpu.clears.back().argb, opaqueArgb(Color(0.16f, 0.22f, 0.30f)));
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
