@@ -38,6 +38,8 @@ void EmblemApplication::onFrame() {
 
     d->beginFrame();
     d->clear(kBackground);
+    // No background picture lays down depth here, so the depth buffer is cleared.
+    d->gpu().clear(gpu::ClearZBuffer | gpu::ClearStencil, 0, 1.0f, 0);
     if (hasEmblem()) {
         d->begin3D(50.0f, height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.3333334f, 0.1f,
                    500.0f);

@@ -1,6 +1,7 @@
 #include "platform/Image.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Files.h"
 
@@ -22,14 +23,30 @@ namespace {
 
 bool fits(size_t size) { return size > 0 && size <= 0x7FFFFFFF; }
 
+// A PNG whose chunks claim more bytes than the file holds is damaged; the
+// decoder would first reserve what a chunk claims (up to gigabytes).
+bool pngChunksFit(const uint8_t* data, size_t size) {
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 || std::memcmp(data, signature, 8) != 0) return true;  // not a PNG
+    size_t at = 8;
+    while (at + 12 <= size) {
+        uint32_t length = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 |
+                          uint32_t(data[at + 3]);
+        if (length > size - at - 12) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool imageInfo(const uint8_t* data, size_t size, ImageInfo& info) {
     info = ImageInfo();
-    if (!data || !fits(size)) return false;
+    if (!data || !fits(size) || !pngChunksFit(data, size)) return false;
     int w = 0, h = 0, c = 0;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &c)) return false;
-    if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide) return false;
+    if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide || int64_t(w) * h > kMaxImagePixels) return false;
     info.width = w;
     info.height = h;
     info.channels = c;

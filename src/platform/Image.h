@@ -24,8 +24,10 @@ struct ImageInfo {
     bool hasAlpha() const { return channels == 2 || channels == 4; }
 };
 
-// Pictures larger than this on either side are refused as damaged.
+// Pictures larger than this on either side, or of more pixels in all, are
+// refused as damaged (the game's largest are backgrounds of a few megapixels).
 constexpr int kMaxImageSide = 16384;
+constexpr int64_t kMaxImagePixels = 4096 * 4096;
 
 bool imageInfo(const uint8_t* data, size_t size, ImageInfo& info);
 bool imageFileInfo(const std::string& path, ImageInfo& info);

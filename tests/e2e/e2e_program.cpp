@@ -1,0 +1,172 @@
+// Runs the real program (a copy of build/game/tessara in a folder of its own,
+// so its log and lock stay apart from everything else): a replayed start that
+// draws the emblem and takes a screenshot, the same journal giving the same
+// picture twice, the single-instance rule, and F10 typed on the X keyboard.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/Files.h"
+#include "platform/Image.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kOutput = TESSARA_E2E_OUTPUT;
+const std::string kGame = std::string(TESSARA_GAME_DIR) + "/tessara";
+
+// A folder with a copy of the program, an emblem mesh and a runtime folder for the lock.
+struct GameCopy {
+    explicit GameCopy(const std::string& name, const std::string& runtime) : runtimeDir(runtime) {
+        folder = kOutput + "/program_" + name + "/";
+        fs::remove_all(folder);
+        fs::create_directories(folder + "mesh");
+        fs::create_directories(runtimeDir);
+        fs::copy_file(kGame, folder + "tessara");
+        // A square of 100 units facing the camera; the program scales it by 0.0048.
+        std::ofstream cms(folder + "mesh/tessara.cms");
+        cms << "4 2\n-50 -50 0 0 0 -1\n-50 50 0 0 0 -1\n50 50 0 0 0 -1\n50 -50 0 0 0 -1\n1 2 3\n1 3 4\n";
+    }
+
+    // Starts the program with arguments; answers its process id.
+    pid_t start(const std::vector<std::string>& arguments) const {
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+            std::vector<char*> argv;
+            std::string program = folder + "tessara";
+            argv.push_back(const_cast<char*>(program.c_str()));
+            for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            // Started from elsewhere: the program must move to its own folder.
+            if (chdir("/") != 0) _exit(99);
+            execv(program.c_str(), argv.data());
+            _exit(98);
+        }
+        return pid;
+    }
+
+    // Runs to the end (or kills it after the time); answers the exit code, -1 when killed.
+    int run(const std::vector<std::string>& arguments, int seconds = 60) const { return wait(start(arguments), seconds); }
+
+    static int wait(pid_t pid, int seconds) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string log() const {
+        std::string text;
+        readFile(folder + "log.txt", text);
+        return text;
+    }
+
+    std::string folder, runtimeDir;
+};
+
+std::string writeJournal(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+    return path;
+}
+
+bool near(const uint8_t* p, int r, int g, int b, int tolerance) {
+    return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+}
+
+TEST(Program, AReplayedStartDrawsTheEmblemAndRepeatsExactly) {
+    GameCopy game("replay", kOutput + "/program_runtime_replay");
+    std::string journal = writeJournal(game.folder + "journal.txt",
+                                       "0 start\n300 screenshot first.png\n400 key_down 121\n");
+    ASSERT_EQ(game.run({"--replay", journal}), 0);
+    std::string log = game.log();
+    EXPECT_EQ(log.substr(0, 14), "Tessara v1.14\n");
+    EXPECT_NE(log.find("Load CMS file mesh\\tessara.cms\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("D3D object created.\n"), std::string::npos);
+    EXPECT_NE(log.find("D3D Released.\n"), std::string::npos);
+
+    Image shot;
+    ASSERT_TRUE(loadImageFile(game.folder + "first.png", shot)) << log;
+    ASSERT_EQ(shot.width, 800);
+    ASSERT_EQ(shot.height, 600);
+    fs::copy_file(game.folder + "first.png", kOutput + "/program_emblem.png", fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(near(shot.pixel(5, 5), 40, 56, 76, 2)) << "the calm background";
+    const uint8_t* centre = shot.pixel(400, 300);
+    EXPECT_GT(centre[0], 200) << "the gold emblem";
+    EXPECT_GT(centre[1], 110);
+    EXPECT_LT(centre[1], 190);
+    EXPECT_LT(centre[2], 40);
+
+    // The same journal again: the clock comes from it, so the turning emblem
+    // stands at the same angle and the picture is the same to the byte.
+    writeJournal(journal, "0 start\n300 screenshot second.png\n400 key_down 121\n");
+    ASSERT_EQ(game.run({"-2", "--replay", journal}), 0);
+    Image again;
+    ASSERT_TRUE(loadImageFile(game.folder + "second.png", again));
+    EXPECT_EQ(again.pixels, shot.pixels);
+}
+
+TEST(Program, ASecondStartEndsSilentlyUnlessAskedFor) {
+    std::string runtime = kOutput + "/program_runtime_single";
+    GameCopy first("first", runtime), second("second", runtime), third("third", runtime);
+    // The first copy runs until it is ended here.
+    pid_t running = first.start({"--replay", writeJournal(first.folder + "journal.txt", "0 start\n600000 close\n")});
+    for (int i = 0; i < 300 && first.log().find("Textures scale") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(first.log().find("Tessara v1.14"), std::string::npos);
+
+    EXPECT_EQ(second.run({"-x"}, 20), 0);
+    EXPECT_FALSE(fs::exists(second.folder + "log.txt")) << "a second start touches nothing";
+    EXPECT_EQ(third.run({"-2", "--replay", writeJournal(third.folder + "journal.txt", "0 start\n50 close\n")}, 60), 0);
+    EXPECT_NE(third.log().find("Tessara v1.14"), std::string::npos);
+    EXPECT_EQ(third.run({"-e", "--replay", third.folder + "journal.txt"}, 60), 0);
+
+    kill(running, SIGKILL);
+    GameCopy::wait(running, 10);
+    // With the first copy gone, a plain start runs again.
+    EXPECT_EQ(second.run({"--replay", writeJournal(second.folder + "journal.txt", "0 start\n50 close\n")}, 60), 0);
+    EXPECT_NE(second.log().find("Tessara v1.14"), std::string::npos);
+}
+
+TEST(Program, F10TypedOnTheKeyboardEndsTheGameAndTheJournalRecordsIt) {
+    GameCopy game("keyboard", kOutput + "/program_runtime_keyboard");
+    std::string journal = game.folder + "recorded.txt";
+    pid_t pid = game.start({"--record", journal});
+    std::string window;
+    for (int i = 0; i < 200 && window.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        FILE* search = popen("xdotool search --name '^Tessara$' 2>/dev/null", "r");
+        char line[64] = {0};
+        if (search && fgets(line, sizeof line, search)) window = std::string(line, strcspn(line, "\n"));
+        if (search) pclose(search);
+    }
+    ASSERT_FALSE(window.empty()) << "no window appeared";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string keys = "xdotool windowfocus --sync " + window + " mousemove --window " + window +
+                       " 100 120 key F10";
+    ASSERT_EQ(std::system(keys.c_str()), 0);
+    EXPECT_EQ(GameCopy::wait(pid, 30), 0) << "F10 did not end the program";
+    std::string recorded;
+    ASSERT_TRUE(readFile(journal, recorded));
+    EXPECT_NE(recorded.find("step 0\n"), std::string::npos);
+    EXPECT_NE(recorded.find(" key_down 121\n"), std::string::npos) << recorded.substr(0, 2000);
+    EXPECT_NE(recorded.find(" mouse_move 100 120\n"), std::string::npos);
+}
+
+}  // namespace
