@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/EmblemApplication.h"
@@ -194,7 +195,10 @@ TEST_F(FrameworkTest, TheEmblemTurnsWhenItsMeshIsThere) {
         auto& gpu = static_cast<gpu::NullDevice&>(app.device()->gpu());
         ASSERT_FALSE(gpu.draws.empty());
         EXPECT_EQ(gpu.draws.back().kind, gpu::DrawRecord::Indexed);
-        EXPECT_EQ(gpu.clears.back().argb, opaqueArgb(Color(0.16f, 0.22f, 0.30f)));
+        auto target = std::find_if(gpu.clears.rbegin(), gpu.clears.rend(),
+                                   [](const gpu::ClearRecord& c) { return c.flags & gpu::ClearTarget; });
+        ASSERT_NE(target, gpu.clears.rend());
+        EXPECT_EQ(target->argb, opaqueArgb(Color(0.16f, 0.22f, 0.30f)));
     }
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);

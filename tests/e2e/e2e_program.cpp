@@ -151,7 +151,7 @@ TEST(Program, F10TypedOnTheKeyboardEndsTheGameAndTheJournalRecordsIt) {
     std::string window;
     for (int i = 0; i < 200 && window.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        FILE* search = popen("xdotool search --name '^Tessara$' 2>/dev/null", "r");
+        FILE* search = popen("xdotool search --onlyvisible --name '^Tessara$' 2>/dev/null", "r");
         char line[64] = {0};
         if (search && fgets(line, sizeof line, search)) window = std::string(line, strcspn(line, "\n"));
         if (search) pclose(search);
@@ -160,7 +160,13 @@ TEST(Program, F10TypedOnTheKeyboardEndsTheGameAndTheJournalRecordsIt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::string keys = "xdotool windowfocus --sync " + window + " mousemove --window " + window +
                        " 100 120 key F10";
-    ASSERT_EQ(std::system(keys.c_str()), 0);
+    // The window may still be on its way to the screen: try a few times.
+    int status = -1;
+    for (int attempt = 0; attempt < 10 && status != 0; ++attempt) {
+        status = std::system(keys.c_str());
+        if (status != 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_EQ(status, 0);
     EXPECT_EQ(GameCopy::wait(pid, 30), 0) << "F10 did not end the program";
     std::string recorded;
     ASSERT_TRUE(readFile(journal, recorded));
