@@ -9,9 +9,13 @@
 
 #include "app/EmblemApplication.h"
 #include "app/Entry.h"
+#include "markup/Init.h"
+#include "platform/DisplayModes.h"
 #include "platform/Files.h"
 #include "platform/InstanceLock.h"
 #include "platform/Native.h"
+#include "platform/Platform.h"
+#include "render/ModeList.h"
 #include "shell/Log.h"
 
 int main(int argc, char** argv) {
@@ -34,6 +38,11 @@ int main(int argc, char** argv) {
 
     useNativePlatform();
     if (!checkPlatform()) return 0;
+    buildModeListOrExit(*createSDLDisplayModes(), [](const char* text, const char* caption) {
+        gPlatform().messageBox(caption, text, MessageIcon::Exclamation);
+    });
+    // The configuration speaks of modes the display really has.
+    gInit().modeFilter = [](const std::string& text) { return gModeList().canonicalMode(text); };
 
     // The game and the layout editor are not part of this build yet; both
     // starts run the emblem application.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "markup/Init.h"
 #include "render/Device.h"
 
 namespace {
@@ -18,12 +19,16 @@ Image loadProgramIcon() {
     return Image();
 }
 
-EmblemApplication::EmblemApplication(const std::string& programPath, int width, int height)
-    : XFramework(programPath) {
+EmblemApplication::EmblemApplication(const std::string& programPath) : XFramework(programPath) {
+    gInit().loadStartup();
     emblem_.loadCms("mesh\\tessara.cms");
     emblem_.scale(0.0048f);
     lastFrame_ = milliseconds();
-    createWindow("Tessara", width, height);
+    maximized = !gInit().fullscreen && gInit().maximize;
+    if (gInit().fullscreen)
+        createWindow("Tessara", gInit().mode);
+    else
+        createWindow("Tessara", gInit().windowWidth, gInit().windowHeight);
 }
 
 Image EmblemApplication::loadIcon() { return loadProgramIcon(); }

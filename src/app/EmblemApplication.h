@@ -9,8 +9,9 @@
 
 class EmblemApplication : public XFramework {
 public:
-    // Reads the emblem, then creates the window (width x height, windowed).
-    EmblemApplication(const std::string& programPath, int width = 800, int height = 600);
+    // Reads the configuration and the emblem, then creates the window as the
+    // configuration says (full screen in its mode, or a window of its size).
+    explicit EmblemApplication(const std::string& programPath);
 
     void onFrame() override;
     Image loadIcon() override;

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 
+#include "markup/Init.h"
 #include "platform/Platform.h"
 #include "render/Device.h"
+#include "render/ModeList.h"
 #include "render/Resource.h"
 #include "shell/Log.h"
 
@@ -12,58 +14,43 @@ namespace {
 XFramework* gCurrentApplication = nullptr;
 std::string gRecordPath, gReplayPath;
 
-// The mode a window asks for: its own size when windowed, the requested mode
-// in full screen.
-class RequestedMode : public DeviceSettings {
+// The device's view of the configuration and the display-mode list. Without
+// a mode list (tests, a display that lists nothing) the mode the window asked
+// for is used as it is.
+class ConfiguredMode : public DeviceSettings {
 public:
-    RequestedMode(int width, int height, int bits, int refresh) : width_(width), height_(height), bits_(bits),
-                                                                   refresh_(refresh) {}
-    std::string modeText() override {
-        std::string text = std::to_string(width_) + "x" + std::to_string(height_) + ":" + std::to_string(bits_);
-        if (refresh_) text += "@" + std::to_string(refresh_);
-        return text;
-    }
-    DeviceMode mode(bool, int) override {
+    ConfiguredMode(int width, int height, int bits, int refresh)
+        : width_(width), height_(height), bits_(bits), refresh_(refresh) {}
+    std::string modeText() override { return gInit().mode; }
+    DeviceMode mode(bool fullScreen, int adapterModeIndex) override {
         DeviceMode mode;
         mode.width = width_;
         mode.height = height_;
         mode.bitsPerPixel = bits_;
         mode.refreshRate = refresh_;
         mode.hasStencil = true;
+        const std::vector<AdapterMode>& table = gModeList().adapterModes();
+        if (fullScreen && adapterModeIndex >= 0 && adapterModeIndex < static_cast<int>(table.size())) {
+            const AdapterMode& row = table[static_cast<size_t>(adapterModeIndex)];
+            mode.width = static_cast<int>(row.width);
+            mode.height = static_cast<int>(row.height);
+            mode.bitsPerPixel = static_cast<int>(row.bitsPerPixel);
+            mode.refreshRate = static_cast<int>(row.refreshRate);
+            mode.hasStencil = row.hasStencil;
+        } else if (!fullScreen && gModeList().windowAdapterMode().width > 0) {
+            mode.hasStencil = gModeList().windowAdapterMode().hasStencil;
+        }
         return mode;
     }
-    void setFullscreen(bool) override {}
-    void fallBackToFirstMode() override {}
+    void setFullscreen(bool fullScreen) override { gInit().fullscreen = fullScreen; }
+    void fallBackToFirstMode() override {
+        if (gModeList().count() > 0) gInit().mode = gModeList().formatMode(0);
+        if (!gInit().fileName.empty()) gInit().save();
+    }
 
 private:
     int width_, height_, bits_, refresh_;
 };
-
-// Splits "800x600:32@85" into its numbers; a missing piece is 0.
-void parseMode(const std::string& text, int& width, int& height, int& bits, int& refresh) {
-    width = height = bits = refresh = 0;
-    auto number = [](const std::string& piece) {
-        long value = 0;
-        for (char c : piece) {
-            if (c < '0' || c > '9') break;
-            value = value * 10 + (c - '0');
-            if (value > 100000) return 0;
-        }
-        return static_cast<int>(value);
-    };
-    size_t x = text.find('x');
-    if (x == std::string::npos) {
-        width = number(text);
-        return;
-    }
-    width = number(text.substr(0, x));
-    size_t colon = text.find(':', x + 1);
-    height = number(text.substr(x + 1, colon == std::string::npos ? std::string::npos : colon - x - 1));
-    if (colon == std::string::npos) return;
-    size_t at = text.find('@', colon + 1);
-    bits = number(text.substr(colon + 1, at == std::string::npos ? std::string::npos : at - colon - 1));
-    if (at != std::string::npos) refresh = number(text.substr(at + 1));
-}
 
 }  // namespace
 
@@ -98,9 +85,9 @@ void XFramework::fail(const std::string& text) {
 }
 
 void XFramework::createWindow(const std::string& title, const std::string& modeText) {
-    int w = 0, h = 0, bits = 0, refresh = 0;
-    parseMode(modeText, w, h, bits, refresh);
-    createWindow(title, w, h, bits, refresh, true);
+    VideoMode mode = parseModeText(modeText);
+    createWindow(title, static_cast<int>(mode.width), static_cast<int>(mode.height),
+                 static_cast<int>(mode.bitsPerPixel), static_cast<int>(mode.refreshRate), true);
 }
 
 void XFramework::createWindow(const std::string& title, int w, int h, int bitsPerPixel, int refreshRate,
@@ -127,8 +114,17 @@ void XFramework::createWindow(const std::string& title, int w, int h, int bitsPe
     events_.setWindow(window_.get());
 
     device_ = std::make_unique<XDevice>(*window_);
-    RequestedMode settings(desc.width, desc.height, bitsPerPixel ? bitsPerPixel : 32, refreshRate);
-    if (!device_->open(settings, fullScreen, 0)) fail("Could not create D3D device.");
+    ConfiguredMode settings(desc.width, desc.height, bitsPerPixel ? bitsPerPixel : 32, refreshRate);
+    int adapterModeIndex = 0;
+    if (fullScreen) {
+        VideoMode request;
+        request.width = static_cast<uint32_t>(desc.width);
+        request.height = static_cast<uint32_t>(desc.height);
+        request.bitsPerPixel = static_cast<uint32_t>(bitsPerPixel);
+        request.refreshRate = static_cast<uint32_t>(refreshRate);
+        adapterModeIndex = gModeList().findMode(request);
+    }
+    if (!device_->open(settings, fullScreen, adapterModeIndex)) fail("Could not create D3D device.");
     fullscreen = window_->fullscreen();
 
     DesktopMode desktop;

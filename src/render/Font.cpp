@@ -61,6 +61,7 @@ bool XFont::load(const std::string& metricsFile, const std::string& textureFile_
     if (!whole)
         gLog().printf("Font file %s is damaged: %d of %d bytes", metricsFile.c_str(), in.length(), kFileBytes);
     textureFile = textureFile_;
+    texture.setFileName(textureFile_);
     return whole;
 }
 

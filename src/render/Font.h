@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "render/Texture.h"
+
 class InStream;
 
 // One corner of a glyph quad, in glyph units; the four corners of a glyph are
@@ -45,9 +47,10 @@ public:
 
     float widths[256] = {};
     FontVertex glyphs[256][4] = {};
-    // The glyph image's file name, as the locale declared it; the display code
-    // loads and binds the texture by this name.
+    // The glyph image's file name, as the locale declared it.
     std::string textureFile;
+    // The glyph image, loaded by load() and with the device like every texture.
+    XTexture texture;
 
 private:
     std::string name_;

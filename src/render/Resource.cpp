@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+// Never destroyed: resources that live in other process-wide objects (the
+// fonts' textures) leave it during exit, in any order.
 ResourceRegistry& gResources() {
-    static ResourceRegistry registry;
-    return registry;
+    static ResourceRegistry* registry = new ResourceRegistry;
+    return *registry;
 }
 
 XResource::XResource() { gResources().add(this); }

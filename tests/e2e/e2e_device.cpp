@@ -16,6 +16,7 @@
 #include "platform/Native.h"
 #include "platform/Platform.h"
 #include "render/Device.h"
+#include "render/Font.h"
 #include "render/Mesh.h"
 #include "render/Texture.h"
 #include "shell/Log.h"
@@ -58,11 +59,15 @@ std::vector<float> boxTriangles(float x0, float x1, float y0, float y1, float z0
 class PresetScene : public XFramework {
 public:
     PresetScene(const std::string& folder)
-        : XFramework(folder), target_(64), rtQuad_{} {
+        : XFramework(folder), target_(64), rtQuad_{}, font_("e2e"), shipped_("e2e shipped") {
         // The lit mesh: a square facing the camera, normals towards it.
         mesh_.loadCms(folder + "square.cms");
         createWindow("Tessara device test", kWidth, kHeight);
         alphaTexture_.setFileName(folder + "half_red.png");
+        font_.load(folder + "font.dat", folder + "font.png");
+        // The game's own font, as the content build bakes it.
+        std::string fonts = std::string(TESSARA_GAME_DIR) + "/fonts/";
+        shipped_.load(fonts + "default.dim", fonts + "default.tga");
         makeArrayTexture(folder + "bump.png", 2, 1, 1, false, cells_, bumps_);
 
         const Vertex2D quad[4] = {{20, 300, 0, 0, 0}, {120, 300, 0, 1, 0}, {120, 400, 0, 1, 1}, {20, 400, 0, 0, 1}};
@@ -119,9 +124,14 @@ public:
         drawQuad(upper);
         d->endRenderToTexture();
 
-        // 2D: the alpha-blended quad over the cleared background.
+        // 2D: text first (it turns blending on), then the alpha-blended quad
+        // over the cleared background.
         d->begin2D(0, kWidth, 0, kHeight);
-        gpu.setRenderState(gpu::RS::AlphaBlendEnable, 1);
+        d->textScale = 32.0f;
+        d->drawText(&font_, 20, 460, "A\x01" "A", Color(1, 0, 0, 1));
+        d->textScale = 24.0f;
+        d->drawText(&shipped_, 380, 460, "Tessara v1.14", kOpaqueWhite);
+        d->textScale = 16.0f;
         d->alphaBlend();
         d->setMaterialColor(kOpaqueWhite);
         d->bindTexture(&alphaTexture_, 0);
@@ -162,6 +172,8 @@ private:
     Vertex2D alphaQuad_[4];
     Vertex2D rtQuad_[4];
     XMesh alphaMesh_;
+    XFont font_;
+    XFont shipped_;
 };
 
 void writeFixtures(const std::string& folder) {
@@ -196,6 +208,18 @@ void writeFixtures(const std::string& folder) {
             p[3] = 255;
         }
     ASSERT_TRUE(writePng(folder + "bump.png", bump));
+
+    // A font whose only glyph, 'A', is a unit square over the whole (white) texture.
+    std::vector<float> metrics(XFont::kFileBytes / 4, 0.0f);
+    metrics['A'] = 1.0f;
+    const float square[4][5] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}};
+    std::copy(&square[0][0], &square[0][0] + 20, metrics.begin() + 256 + 'A' * 20);
+    std::ofstream(folder + "font.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(metrics.data()), XFont::kFileBytes);
+    Image white;
+    white.width = white.height = 8;
+    white.pixels.assign(8 * 8 * 4, 255);
+    ASSERT_TRUE(writePng(folder + "font.png", white));
 }
 
 // Checks a pixel against an expected colour, each channel within tolerance.
@@ -252,6 +276,20 @@ TEST(DeviceScene, EveryPresetDrawsWhatItShould) {
     expectPixel(shot, x, y, 204, 204, 204, 2, "floor in light");
     project(2.0f, 1.5f, 4.0f, x, y);
     expectPixel(shot, x, y, 204, 204, 204, 2, "floor in light beyond the volume");
+
+    // Text: two red glyphs of 32 pixels (the unprintable byte between them
+    // neither draws nor moves the pen), the background around them.
+    expectPixel(shot, 36, 444, 255, 0, 0, 2, "first glyph");
+    expectPixel(shot, 68, 444, 255, 0, 0, 2, "second glyph, right after the first");
+    expectPixel(shot, 90, 444, 25, 51, 76, 2, "after the text");
+    expectPixel(shot, 36, 424, 25, 51, 76, 2, "above the text");
+
+    // The shipped font writes white letters into the box of its text.
+    int lit = 0;
+    for (int py = 430; py < 462; ++py)
+        for (int px = 380; px < 630; ++px) lit += shot.pixel(px, py)[0] > 200 && shot.pixel(px, py)[2] > 200;
+    EXPECT_GT(lit, 200) << "no text of the shipped font";
+    EXPECT_LT(lit, 250 * 32 / 2) << "a solid block, not letters";
 
     // Half-transparent red over the background.
     expectPixel(shot, 70, 350, 140, 25, 38, 3, "alpha-blended quad");

@@ -32,6 +32,8 @@ struct GameCopy {
         fs::create_directories(folder + "mesh");
         fs::create_directories(runtimeDir);
         fs::copy_file(kGame, folder + "tessara");
+        // The shipped configuration: a window of 1024 x 768.
+        fs::copy_file(std::string(TESSARA_GAME_DIR) + "/configs.yml", folder + "configs.yml");
         // A square of 100 units facing the camera; the program scales it by 0.0048.
         std::ofstream cms(folder + "mesh/tessara.cms");
         cms << "4 2\n-50 -50 0 0 0 -1\n-50 50 0 0 0 -1\n50 50 0 0 0 -1\n50 -50 0 0 0 -1\n1 2 3\n1 3 4\n";
@@ -103,11 +105,11 @@ TEST(Program, AReplayedStartDrawsTheEmblemAndRepeatsExactly) {
 
     Image shot;
     ASSERT_TRUE(loadImageFile(game.folder + "first.png", shot)) << log;
-    ASSERT_EQ(shot.width, 800);
-    ASSERT_EQ(shot.height, 600);
+    ASSERT_EQ(shot.width, 1024);
+    ASSERT_EQ(shot.height, 768);
     fs::copy_file(game.folder + "first.png", kOutput + "/program_emblem.png", fs::copy_options::overwrite_existing);
     EXPECT_TRUE(near(shot.pixel(5, 5), 40, 56, 76, 2)) << "the calm background";
-    const uint8_t* centre = shot.pixel(400, 300);
+    const uint8_t* centre = shot.pixel(512, 384);
     EXPECT_GT(centre[0], 200) << "the gold emblem";
     EXPECT_GT(centre[1], 110);
     EXPECT_LT(centre[1], 190);
