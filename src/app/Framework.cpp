@@ -8,6 +8,7 @@
 #include "render/ModeList.h"
 #include "render/Resource.h"
 #include "shell/Log.h"
+#include "sound/Sound.h"
 
 namespace {
 
@@ -289,6 +290,12 @@ int XFramework::onMessage(const InputEvent& e) {
 }
 
 void XFramework::quit() { running = false; }
+
+void XFramework::startSoundDevice() { startSound(gPlatform().createAudioDevice()); }
+
+void XFramework::pauseSoundDevice(bool paused) { setSoundEnabled(!paused); }
+
+void XFramework::releaseSoundDevice() { releaseSound(); }
 
 bool XFramework::loadResources() {
     gResources().loadAll();

@@ -105,11 +105,12 @@ public:
     float uiScale = 1.0f;
 
 protected:
-    // The sound device follows the window: started after the device, paused
-    // while minimised, released before the device.
-    virtual void startSoundDevice() {}
-    virtual void pauseSoundDevice(bool /*paused*/) {}
-    virtual void releaseSoundDevice() {}
+    // The sound device follows the window: started after the display device
+    // (the platform's sound output; without one the program goes on silent),
+    // paused while minimised, released before the display device.
+    virtual void startSoundDevice();
+    virtual void pauseSoundDevice(bool paused);
+    virtual void releaseSoundDevice();
     // Shows a start-up failure and ends the program with exit code 0.
     [[noreturn]] void fail(const std::string& text);
 

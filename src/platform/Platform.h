@@ -1,6 +1,6 @@
 // The platform services the program runs on: windows with their input and
-// graphics device, message boxes, the clipboard, the millisecond clock and the
-// start-up video check. The null platform (PlatformNull.cpp) is in force until
+// graphics device, the sound output, message boxes, the clipboard, the
+// millisecond clock and the start-up video check. The null platform (PlatformNull.cpp) is in force until
 // the entry point installs the native one (PlatformSDL.cpp); tests script the
 // null platform's windows and read what it was asked to show.
 #pragma once
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Audio.h"
 #include "platform/Gpu.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
@@ -77,6 +78,8 @@ public:
     virtual bool probeVideo(VideoProbe& probe) = 0;
     virtual bool desktopMode(DesktopMode& mode) = 0;
     virtual std::unique_ptr<Window> createWindow(const WindowDesc& desc, std::string& error) = 0;
+    // The sound output of this platform (not yet opened).
+    virtual std::shared_ptr<AudioDevice> createAudioDevice() = 0;
     virtual void messageBox(const std::string& title, const std::string& text, MessageIcon icon) = 0;
     // Clipboard text as ISO-8859-1 ("" when it holds none).
     virtual std::string clipboardText() = 0;
@@ -101,6 +104,7 @@ public:
     bool probeVideo(VideoProbe& probe) override;
     bool desktopMode(DesktopMode& mode) override;
     std::unique_ptr<Window> createWindow(const WindowDesc& desc, std::string& error) override;
+    std::shared_ptr<AudioDevice> createAudioDevice() override;
     void messageBox(const std::string& title, const std::string& text, MessageIcon icon) override;
     std::string clipboardText() override { return clipboard; }
     void setClipboardText(const std::string& text) override { clipboard = text; }

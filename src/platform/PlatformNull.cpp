@@ -3,6 +3,7 @@
 // only when told to.
 #include <cstdio>
 
+#include "platform/AudioNull.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -35,6 +36,8 @@ std::unique_ptr<Window> NullPlatform::createWindow(const WindowDesc& desc, std::
     }
     return std::make_unique<NullWindow>(*this, desc);
 }
+
+std::shared_ptr<AudioDevice> NullPlatform::createAudioDevice() { return std::make_shared<NullAudioDevice>(); }
 
 void NullPlatform::messageBox(const std::string& title, const std::string& text, MessageIcon icon) {
     boxes.push_back({title, text, icon});

@@ -345,6 +345,8 @@ public:
         return std::make_unique<SdlWindow>(window, false);
     }
 
+    std::shared_ptr<AudioDevice> createAudioDevice() override { return createOpenALAudioDevice(); }
+
     void messageBox(const std::string& title, const std::string& text, MessageIcon icon) override {
         std::string t = latin1ToUtf8(title), m = latin1ToUtf8(text);
         std::fprintf(stderr, "%s: %s\n", t.c_str(), m.c_str());
