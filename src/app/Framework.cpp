@@ -295,7 +295,9 @@ void XFramework::startSoundDevice() { startSound(gPlatform().createAudioDevice()
 
 void XFramework::pauseSoundDevice(bool paused) { setSoundEnabled(!paused); }
 
-void XFramework::releaseSoundDevice() { releaseSound(); }
+void XFramework::releaseSoundDevice() {
+    if (hasSound()) releaseSound();
+}
 
 bool XFramework::loadResources() {
     gResources().loadAll();
