@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/GpuGL.h"
@@ -276,9 +277,16 @@ public:
     bool probeVideo(VideoProbe& probe) override {
         probe = VideoProbe();
         if (!startVideo(probe.error)) return false;
-        probe.video = true;
         const char* driver = SDL_GetCurrentVideoDriver();
         probe.driver = driver ? driver : "";
+        // SDL falls back to drivers without a screen when no display answers;
+        // they count only when asked for by name (SDL_VIDEODRIVER).
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if ((probe.driver == "offscreen" || probe.driver == "dummy") && !(asked && probe.driver == asked)) {
+            probe.error = "no display (SDL chose its " + probe.driver + " driver)";
+            return false;
+        }
+        probe.video = true;
         setContextAttributes();
         SDL_Window* window = SDL_CreateWindow("Tessara", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64,
                                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
