@@ -39,13 +39,64 @@ bool pngChunksFit(const uint8_t* data, size_t size) {
     return false;
 }
 
+// A JPEG whose Huffman tables list more than 256 codes is damaged; the decoder
+// would write past its table. This walks the file the way the decoder reads it:
+// junk between segments is skipped, a table set is read whole even where its
+// segment claims fewer bytes, and bytes past the end read as 0.
+bool jpegTablesFit(const uint8_t* data, size_t size) {
+    size_t at = 0;
+    auto byte = [&](size_t i) -> uint32_t { return i < size ? data[i] : 0u; };
+    while (at < size && data[at] == 0xFF) ++at;
+    if (at == 0 || at >= size || data[at] != 0xD8) return true;  // not a JPEG
+    ++at;
+    while (at < size) {
+        if (data[at] != 0xFF) {
+            ++at;
+            continue;
+        }
+        while (at < size && data[at] == 0xFF) ++at;
+        if (at >= size) return true;
+        uint32_t marker = data[at++];
+        if (marker == 0xD9) return true;
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;
+        int64_t length = int64_t(byte(at)) << 8 | byte(at + 1);
+        at += 2;
+        if (marker == 0xC4) {
+            int64_t left = length - 2;
+            while (left > 0) {
+                uint32_t codes = 0;
+                for (size_t i = 1; i <= 16; ++i) codes += byte(at + i);
+                if (codes > 256) return false;
+                at += 17 + codes;
+                left -= 17 + codes;
+            }
+            continue;
+        }
+        if (length >= 2) at += static_cast<size_t>(length - 2);
+        if (marker == 0xDA) {
+            // Entropy-coded data runs to the next marker that is not a stuffed
+            // zero or a restart.
+            while (at + 1 < size && !(data[at] == 0xFF && data[at + 1] != 0x00 &&
+                                      !(data[at + 1] >= 0xD0 && data[at + 1] <= 0xD7)))
+                ++at;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+bool imageStructureSound(const uint8_t* data, size_t size) {
+    return data && pngChunksFit(data, size) && jpegTablesFit(data, size);
+}
 
 bool imageInfo(const uint8_t* data, size_t size, ImageInfo& info) {
     info = ImageInfo();
-    if (!data || !fits(size) || !pngChunksFit(data, size)) return false;
+    if (!fits(size) || !imageStructureSound(data, size)) return false;
     int w = 0, h = 0, c = 0;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &c)) return false;
+    // A bitmap stored top row first reports its height negative here.
+    if (h < 0 && h >= -kMaxImageSide) h = -h;
     if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide || int64_t(w) * h > kMaxImagePixels) return false;
     info.width = w;
     info.height = h;

@@ -29,6 +29,11 @@ struct ImageInfo {
 constexpr int kMaxImageSide = 16384;
 constexpr int64_t kMaxImagePixels = 4096 * 4096;
 
+// False for files whose structure would lead the decoder astray: PNG chunks
+// that claim more bytes than the file holds, JPEG Huffman tables of more than
+// 256 codes. Checked by every function below before decoding.
+bool imageStructureSound(const uint8_t* data, size_t size);
+
 bool imageInfo(const uint8_t* data, size_t size, ImageInfo& info);
 bool imageFileInfo(const std::string& path, ImageInfo& info);
 

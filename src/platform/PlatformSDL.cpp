@@ -248,11 +248,18 @@ private:
                 break;
             }
             case SDL_WINDOWEVENT_EXPOSED: queue_.push(makeEvent(EventKind::Paint)); break;
-            case SDL_WINDOWEVENT_CLOSE: queue_.push(makeEvent(EventKind::Close)); break;
+            case SDL_WINDOWEVENT_CLOSE:
+                queue_.push(makeEvent(EventKind::Close));
+                closeSent_ = true;
+                break;
             default: break;
             }
             break;
-        case SDL_QUIT: queue_.push(makeEvent(EventKind::Close)); break;
+        case SDL_QUIT:
+            // Closing the last window brings both; an interrupt only this one.
+            if (!closeSent_) queue_.push(makeEvent(EventKind::Close));
+            closeSent_ = false;
+            break;
         default: break;
         }
     }
@@ -261,6 +268,7 @@ private:
     SDL_GLContext context_ = nullptr;
     bool fullscreen_;
     int lastWidth_ = 0, lastHeight_ = 0;
+    bool closeSent_ = false;
     EventQueue queue_;
 };
 

@@ -55,6 +55,59 @@ TEST(Image, DamagedMissingAndForeignFilesFailCleanly) {
     std::filesystem::remove(path);
 }
 
+TEST(Image, FilesThatWouldOverrunTheDecoderAreRefused) {
+    // Huffman tables of more than 256 codes (behind junk and fill bytes).
+    std::string jpeg;
+    ASSERT_TRUE(readFile(std::string(TESSARA_SOURCE_DIR) + "/tests/fuzz/corpus/image/huffman_overflow.jpg", jpeg));
+    Image image;
+    EXPECT_FALSE(imageStructureSound(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size()));
+    EXPECT_FALSE(decodeImage(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), image));
+    for (const char* seed : {"small.jpg", "small.png", "small.bmp", "small.tga"}) {
+        std::string bytes;
+        ASSERT_TRUE(readFile(std::string(TESSARA_SOURCE_DIR) + "/tests/fuzz/corpus/image/" + seed, bytes));
+        EXPECT_TRUE(imageStructureSound(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << seed;
+        EXPECT_TRUE(decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) << seed;
+    }
+    // A PNG chunk that claims a gigabyte.
+    const uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                           0, 0, 0, 8, 0, 0, 0, 6, 8, 6, 0, 0, 0, 0xFE, 5, 0xDF, 0xFB,
+                           0x40, 0, 0, 0x1E, 'I', 'D', 'A', 'T', 0x78, 0x5E};
+    EXPECT_FALSE(imageStructureSound(png, sizeof png));
+    EXPECT_FALSE(decodeImage(png, sizeof png, image));
+    EXPECT_TRUE(image.empty());
+}
+
+TEST(Image, ABitmapStoredTopRowFirstIsUpright) {
+    // 2 x 2, 32 bits, height -2 (top row first): red, green over blue, white.
+    std::string bmp("BM", 2);
+    auto put32 = [&bmp](uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp += static_cast<char>(v >> (8 * i));
+    };
+    auto put16 = [&bmp](uint16_t v) {
+        bmp += static_cast<char>(v);
+        bmp += static_cast<char>(v >> 8);
+    };
+    put32(54 + 16);
+    put32(0);
+    put32(54);
+    put32(40);
+    put32(2);
+    put32(static_cast<uint32_t>(-2));
+    put16(1);
+    put16(32);
+    put32(0);
+    put32(16);
+    for (int i = 0; i < 4; ++i) put32(0);
+    const uint32_t pixels[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF};  // B G R X
+    for (uint32_t p : pixels) put32(p);
+    Image image;
+    ImageInfo info;
+    ASSERT_TRUE(decodeImage(reinterpret_cast<const uint8_t*>(bmp.data()), bmp.size(), image, &info));
+    EXPECT_EQ(info.height, 2);
+    EXPECT_EQ(image.pixel(0, 0)[0], 255) << "red at the top left";
+    EXPECT_EQ(image.pixel(0, 1)[2], 255) << "blue at the bottom left";
+}
+
 TEST(BoxFilter, AveragesTheAreaEachPixelCovers) {
     Image source = filled(2, 2, 0, 0, 0, 255);
     source.pixel(0, 0)[0] = 200;
