@@ -1,0 +1,75 @@
+#include "ui/UIEdit.h"
+
+#include <cmath>
+
+#include "ui/UIDraw.h"
+#include "ui/UIManager.h"
+#include "ui/UITextControls.h"
+
+UIEdit::UIEdit(UIEvent* listener, std::string name, float width, int maxLength, bool background)
+    : UIControl(listener, std::move(name)), maxLength_(maxLength < 0 ? 0 : maxLength), background_(background) {
+    tabStop_ = true;
+    setSize(width, fontSize_);
+}
+
+bool UIEdit::typeChar(int ch) {
+    // Characters arrive as bytes; a signed byte counts as its unsigned value.
+    if (ch < 0 && ch >= -128) ch += 256;
+    if (maxLength_ > 0 && length() >= maxLength_) return false;
+    if (!acceptsChar(ch)) return false;
+    std::string candidate = text_;
+    candidate += static_cast<char>(ch);
+    if (scaledTextWidth(font_, candidate + '|', fontSize_) >= width()) return false;
+    text_ = std::move(candidate);
+    return true;
+}
+
+void UIEdit::paste() {
+    const UIManager& m = gUIManager();
+    if (!m.clipboardText) return;
+    std::string clip = m.clipboardText();
+    for (char c : clip) typeChar(static_cast<unsigned char>(c));
+}
+
+bool UIEdit::onKeyDown(int key) {
+    const UIManager& m = gUIManager();
+    if (key == uikey::kBackspace || key == uikey::kLeft) {
+        if (!text_.empty()) text_.pop_back();
+        return true;
+    }
+    if (key == uikey::kEnter) {
+        fire(kEventActivated);
+        return true;
+    }
+    if ((key == uikey::kV && m.isKeyDown(uikey::kControl)) || (key == uikey::kInsert && m.isKeyDown(uikey::kShift))) {
+        paste();
+        return true;
+    }
+    return UIControl::onKeyDown(key);
+}
+
+bool UIEdit::onMouseDown(int button, float x, float y) {
+    (void)button;
+    (void)x;
+    (void)y;
+    // Clicking into the box is how the player picks it for typing.
+    setFocus();
+    return true;
+}
+
+void UIEdit::onUpdate(float seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds)) return;
+    // The caret flips every 0.2 s; only the parity of the flips matters.
+    double t = std::fmod(static_cast<double>(blinkTime_) + seconds, 2.0 * kBlinkSeconds * 1000.0);
+    long flips = static_cast<long>(t / kBlinkSeconds);
+    blinkTime_ = static_cast<float>(t - static_cast<double>(flips) * kBlinkSeconds);
+    if (flips % 2 != 0) caretShown_ = !caretShown_;
+}
+
+void UIEdit::drawSelf() {
+    float w = width(), h = height();
+    if (background_) uidraw::quad(kBackgroundTexture, 0, 0, w, h, 0, 0, 1, 1, kOpaqueWhite);
+    std::string shown = text_;
+    if (hasFocus_ && caretShown_) shown += '|';
+    uidraw::text(font_, fontSize_, 0, 0, shown, color_);
+}

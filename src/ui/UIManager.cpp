@@ -1,0 +1,25 @@
+#include "ui/UIManager.h"
+
+#include "ui/UIControl.h"
+
+void UIManager::setCursor(int code) {
+    if (code == cursorCode_) return;
+    cursorCode_ = code;
+    if (cursorObject_) cursorObject_->setShape(code);
+}
+
+void UIManager::fireEvent(UIControl* control, int code) {
+    UIEvent* listener = control && control->listener() ? control->listener() : defaultListener;
+    if (listener) listener->onEvent(code, control);
+}
+
+void UIManager::forget(const UIControl* control) {
+    if (captured == control) captured = nullptr;
+}
+
+void UIManager::reset() { *this = UIManager(); }
+
+UIManager& gUIManager() {
+    static UIManager manager;
+    return manager;
+}

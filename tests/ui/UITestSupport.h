@@ -1,0 +1,91 @@
+// Shared fixture of the UI tests: fonts with round metrics, a fresh control
+// manager, a listener that records events, and the log captured in a file.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "platform/Files.h"
+#include "render/Font.h"
+#include "shell/Log.h"
+#include "ui/UIControl.h"
+#include "ui/UIManager.h"
+
+namespace uitest {
+
+// Every glyph of the default font is half a line wide (8 px at size 16) and a
+// blank a quarter (4 px); byte 0 has no width.
+inline void useFixedFont() {
+    XFont* font = defaultFont();
+    for (int c = 1; c < 256; ++c) font->widths[c] = 0.5f;
+    font->widths[static_cast<unsigned char>(' ')] = 0.25f;
+    font->widths[0] = 0;
+}
+
+struct Event {
+    int code;
+    UIControl* sender;
+    std::string name;
+};
+
+class Recorder : public UIEvent {
+public:
+    void onEvent(int code, UIControl* sender) override {
+        events.push_back({code, sender, sender ? sender->name() : std::string()});
+    }
+    std::vector<Event> events;
+    int count(int code) const {
+        int n = 0;
+        for (const Event& e : events) n += e.code == code;
+        return n;
+    }
+};
+
+class UITest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        useFixedFont();
+        gUIManager().reset();
+        gUIManager().keyState = [this](int key) { return key >= 0 && key < 256 && keys[key]; };
+        logPath_ = "ui_test_" + std::to_string(::getpid()) + ".log";
+        gLog().open(logPath_);
+    }
+    void TearDown() override {
+        gLog().close();
+        std::remove(logPath_.c_str());
+        gUIManager().reset();
+    }
+
+    // The lines written to the log so far.
+    std::vector<std::string> logLines() const {
+        std::string text;
+        readFile(logPath_, text);
+        std::vector<std::string> lines;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            lines.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        return lines;
+    }
+    bool logHas(const std::string& line) const {
+        for (const std::string& l : logLines())
+            if (l == line) return true;
+        return false;
+    }
+
+    bool keys[256] = {};
+    Recorder recorder;
+
+private:
+    std::string logPath_;
+};
+
+}  // namespace uitest
