@@ -61,6 +61,8 @@ protected:
         gUIManager().reset();
     }
 
+    // Empties the log.
+    void clearLog() { gLog().open(logPath_); }
     // The lines written to the log so far.
     std::vector<std::string> logLines() const {
         std::string text;
