@@ -82,6 +82,12 @@ XFont* findFont(const std::string& name) {
     return r.owned.back().get();
 }
 
+XFont* lookupFont(const std::string& name) {
+    for (XFont* font : registry().fonts)
+        if (font->name() == name) return font;
+    return nullptr;
+}
+
 XFont* defaultFont() { return findFont("default"); }
 
 int fontCount() { return static_cast<int>(registry().fonts.size()); }

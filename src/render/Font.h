@@ -61,6 +61,10 @@ private:
 // created here live until the program ends.
 XFont* findFont(const std::string& name);
 
+// The first registered font of exactly that name, or null; nothing is created
+// (for readers of outside documents, which must not grow the registry).
+XFont* lookupFont(const std::string& name);
+
 // The font named "default": findFont("default"), so a locale may declare it, and
 // the same object on every call.
 XFont* defaultFont();

@@ -229,9 +229,10 @@ public:
     // "tr": the next row, with its height attribute.
     void startRow(float heightAttr);
     // "td": the next free position of the current row (a row is started when
-    // there is none). Returns the cell's block; throws MarkupError when the
-    // table would grow past kMaxColumns.
-    UIMultiBlock* addCell(int colspan, int rowspan, int align, int valign, float width);
+    // there is none). Returns the cell's block. The positions the cell adds to
+    // the table are taken from budget; throws MarkupError when the table would
+    // grow past kMaxColumns or the budget.
+    UIMultiBlock* addCell(int colspan, int rowspan, int align, int valign, float width, size_t& budget);
 
     void place(UIMultiBlock& into) override;
     // The width attribute for both when it is set, else the measured widths.

@@ -121,6 +121,7 @@ void UILayout::reset() {
     blocks_.clear();
     fonts_.assign(1, FontState{defaultFont(), 16.0f, kOpaqueWhite});
     tables_.clear();
+    tableCellsLeft_ = kMaxTableCells;
     currentSelect_ = nullptr;
     initialFocus_ = nullptr;
     screenAlign_ = kAlignCenter;
@@ -284,13 +285,20 @@ void UILayout::onOpenTag(int tagId) {
     case kFont: {
         flushText();
         FontState state = fonts_.back();
-        if (!value(kFontName).empty()) state.font = findFont(value(kFontName));
+        // Only fonts the locale declared (and "default"); an unknown name keeps
+        // the font in force, so a misspelt name shows the text rather than hiding it.
+        if (!value(kFontName).empty()) {
+            if (XFont* font = value(kFontName) == "default" ? defaultFont() : lookupFont(value(kFontName)))
+                state.font = font;
+            else
+                onError("Unknown font: " + value(kFontName));  // reported; the text reads on
+        }
         if (!value(kFontSize).empty()) state.size = sizeOf(attr(kFontSize));
         if (!value(kFontColor).empty()) {
             try {
                 state.color = parseColor(value(kFontColor));
             } catch (const MarkupError& e) {
-                error = e.what();
+                if (error.empty()) error = e.what();
             }
         }
         fonts_.push_back(state);
@@ -323,7 +331,7 @@ void UILayout::onOpenTag(int tagId) {
         int align = alignOf(value(kTdAlign), error);
         int valign = alignOf(value(kTdVAlign), error);
         pushBlock(tables_.back()->addCell(attr(kTdColspan).asInt(), attr(kTdRowspan).asInt(), align, valign,
-                                          sizeOf(attr(kTdWidth))));
+                                          sizeOf(attr(kTdWidth)), tableCellsLeft_));
         break;
     }
     case kMenuItem:

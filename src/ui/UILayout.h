@@ -31,6 +31,8 @@ public:
     };
     // Open blocks ("div", "td") deeper than this are refused.
     static constexpr size_t kMaxDepth = 64;
+    // Table positions (cells and the places spans cover) one document may hold.
+    static constexpr size_t kMaxTableCells = 1 << 16;
 
     explicit UILayout(UIEvent* listener = nullptr);
     ~UILayout() override;
@@ -95,4 +97,5 @@ private:
     UISelect* currentSelect_ = nullptr;
     UIControl* initialFocus_ = nullptr;
     float screenWidth_ = 800, screenHeight_ = 600;
+    size_t tableCellsLeft_ = kMaxTableCells;
 };

@@ -27,7 +27,7 @@ void UITable::startRow(float heightAttr) {
     row.heightAttr = heightAttr;
 }
 
-UIMultiBlock* UITable::addCell(int colspan, int rowspan, int align, int valign, float width) {
+UIMultiBlock* UITable::addCell(int colspan, int rowspan, int align, int valign, float width, size_t& budget) {
     colspan = std::clamp(colspan, 1, kMaxSpan);
     rowspan = std::clamp(rowspan, 1, kMaxSpan);
     // A cell before any "tr" opens the first row.
@@ -36,6 +36,14 @@ UIMultiBlock* UITable::addCell(int colspan, int rowspan, int align, int valign, 
     int col = currentCol_ + 1;
     while (col < static_cast<int>(cells.size()) && cells[static_cast<size_t>(col)].covered) ++col;
     if (col + colspan > kMaxColumns) throw MarkupError("Too many table columns.");
+    size_t need = 0;
+    for (int r = currentRow_; r < currentRow_ + rowspan; ++r) {
+        size_t have = r < static_cast<int>(rows_.size()) ? rows_[static_cast<size_t>(r)].cells.size() : 0;
+        size_t want = static_cast<size_t>(col + colspan);
+        if (want > have) need += want - have;
+    }
+    if (need > budget) throw MarkupError("Too many table cells.");
+    budget -= need;
 
     Cell& cell = slot(currentRow_, col);
     cell.block = std::make_unique<UIMultiBlock>(align);

@@ -20,6 +20,8 @@ TEST_F(LayoutErrors, EachErrorIsLoggedWithTheFileName) {
     for (int i = 0; i < 70; ++i) deep += "<div>";
     std::string wide = "<layout><table><tr>";
     for (int i = 0; i < 5; ++i) wide += "<td colspan=\"64\">x</td>";
+    std::string many = "<layout><table>";
+    for (int i = 0; i < 1100; ++i) many += "<tr><td colspan=\"64\">x</td>";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"<layout><layout></layout>", "Tag <layout> must be first in YML."},
         {"<layout><div></layout>", "Do not closed blocks tag before </layout>."},
@@ -41,9 +43,11 @@ TEST_F(LayoutErrors, EachErrorIsLoggedWithTheFileName) {
         {"<layout><br size=\"2\"></layout>", "Unknown attribute: size of tag: br"},
         {deep, "Blocks nested too deeply."},
         {wide, "Too many table columns."},
+        {many, "Too many table cells."},
+        {"<layout><font name=\"nosuch\">a</font></layout>", "Unknown font: nosuch"},
     };
     for (const auto& [document, message] : cases) {
-        SCOPED_TRACE(document);
+        SCOPED_TRACE(document.substr(0, 80));
         clearLog();
         screen.loadLayoutText("menu.yml", document);
         std::vector<std::string> lines = logLines();

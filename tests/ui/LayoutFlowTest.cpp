@@ -119,6 +119,17 @@ TEST_F(LayoutFlow, BreaksOnEmptyLinesAddAnEmptyLine) {
     expectRuns(screen, {{"a", 0, 40, 8, 16}});
 }
 
+TEST_F(LayoutFlow, FontsDeclaredByNameMeasureTheirText) {
+    XFont wide("ui-test-wide");
+    for (float& w : wide.widths) w = 1.0f;
+    load("<layout align=\"left\">a <font name=\"ui-test-wide\" size=\"10\">bc</font>"
+         "<font name=\"unknown\">d</font><br></layout>");
+    // "bc": 10 px per glyph after a 10 px blank, at the bottom of the 16 px
+    // line; "d" keeps the font in force and follows a 4 px blank.
+    expectRuns(screen, {{"a", 0, 0, 8, 16}, {"bc", 18, 6, 20, 10}, {"d", 42, 0, 8, 16}});
+    EXPECT_TRUE(logHas("Layout parser error, file: flow.yml, Unknown font: unknown"));
+}
+
 TEST_F(LayoutFlow, SpacersTakeRoomAndRaiseTheLine) {
     load("<layout align=\"left\">a<spacer width=\"10\" height=\"40\"/>b<br></layout>");
     expectRuns(screen, {{"a", 0, 24, 8, 16}, {"b", 22, 24, 8, 16}});
