@@ -181,7 +181,9 @@ void UILayout::arrange() {
     setPosition(x, y);
     root_->setOffset(0, 0);
     root_->arrange(0, 0);
-    if (initialFocus_) initialFocus_->setFocus();
+    // Arranging again later (after hiding or filling controls) keeps the
+    // player's focus; the initial focus is for a screen nobody has touched.
+    if (initialFocus_ && !(focused_ && focused_->hasFocus())) initialFocus_->setFocus();
 }
 
 // ---------------------------------------------------------------------------

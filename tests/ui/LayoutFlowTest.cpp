@@ -240,6 +240,11 @@ TEST_F(LayoutFlow, TheInitialFocusIsGivenWhenTheScreenIsArranged) {
     EXPECT_TRUE(screen.findControl("b")->hasFocus());  // the last one asked for wins
     EXPECT_FALSE(screen.findControl("a")->hasFocus());
     EXPECT_TRUE(screen.hasFocus());
+
+    // Arranging again keeps the focus where the player put it.
+    screen.findControl("c")->setFocus();
+    screen.arrange();
+    EXPECT_TRUE(screen.findControl("c")->hasFocus());
 }
 
 TEST_F(LayoutFlow, ReloadingDropsThePreviousScreen) {
