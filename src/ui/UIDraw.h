@@ -8,8 +8,13 @@
 #include "shell/Color.h"
 
 class XFont;
+class XTexture;
 
 namespace uidraw {
+
+// The texture of a picture file, shared by every control that shows it and
+// kept for the whole program (loaded when a device exists).
+XTexture* texture(const std::string& name);
 
 // A line of text whose line box has its top-left corner at (x, y); additive
 // adds it onto what is below (glows).
@@ -18,7 +23,7 @@ void text(XFont* font, float size, float x, float y, std::string_view text, cons
 
 // A textured quad with texture coordinates (u0, v0) at the top left and
 // (u1, v1) at the bottom right, tinted by the colour. An empty texture name
-// draws the quad untextured.
+// draws the quad untextured; a picture that failed to load draws nothing.
 void quad(const std::string& texture, float x, float y, float width, float height, float u0, float v0, float u1,
           float v1, const Color& color);
 

@@ -25,10 +25,7 @@ bool UIEdit::typeChar(int ch) {
 }
 
 void UIEdit::paste() {
-    const UIManager& m = gUIManager();
-    if (!m.clipboardText) return;
-    std::string clip = m.clipboardText();
-    for (char c : clip) typeChar(static_cast<unsigned char>(c));
+    for (char c : gUIManager().clipboard()) typeChar(static_cast<unsigned char>(c));
 }
 
 bool UIEdit::onKeyDown(int key) {
@@ -67,9 +64,9 @@ void UIEdit::onUpdate(float seconds) {
 }
 
 void UIEdit::drawSelf() {
-    float w = width(), h = height();
-    if (background_) uidraw::quad(kBackgroundTexture, 0, 0, w, h, 0, 0, 1, 1, kOpaqueWhite);
+    if (background_) uidraw::quad(kBackgroundTexture, 0, 0, width(), height(), 0, 0, 1, 1, kOpaqueWhite);
     std::string shown = text_;
     if (hasFocus_ && caretShown_) shown += '|';
-    uidraw::text(font_, fontSize_, 0, 0, shown, color_);
+    // A little room between the frame of the box and the text.
+    uidraw::text(font_, fontSize_, background_ ? 0.1f * fontSize_ : 0.0f, 0, shown, color_);
 }

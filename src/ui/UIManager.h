@@ -45,8 +45,10 @@ public:
     std::function<bool(int key)> keyState;
     bool isKeyDown(int key) const { return keyState && keyState(key); }
 
-    // The clipboard's text (8-bit), "" when it holds none; unset means empty.
+    // The clipboard's text (8-bit), "" when it holds none. Unset, the
+    // platform's clipboard is read.
     std::function<std::string()> clipboardText;
+    std::string clipboard() const;
 
     // Played when a control clicks by itself (a selection list stepping); the
     // game points it at its interface sound.

@@ -76,12 +76,12 @@ bool UITracker::onChar(int ch) {
 
 void UITracker::drawSelf() {
     float w = width(), h = height();
-    // The bar across the whole width, its filled part up to the value, and the
-    // knob centred on the value.
-    float barTop = h * 0.35f, barHeight = h * 0.3f;
-    uidraw::quad(kBarTexture, 0, barTop, w, barHeight, 0, 0, 1, 1, color_);
-    uidraw::quad(kBarTexture, 0, barTop, w * value_, barHeight, 0, 0, value_, 1, fillColor_);
-    float knobWidth = knobSize_ * 2;
-    uidraw::quad(kKnobTexture, w * value_ - knobWidth / 2, 0, knobWidth, h, 0, 0, 1, 1,
+    // The bar picture carries its own margins: it covers the whole control; the
+    // filled part is the same picture cut at the value; the knob, a little
+    // taller than the bar, sits centred on the value.
+    uidraw::quad(kBarTexture, 0, 0, w, h, 0, 0, 1, 1, color_);
+    uidraw::quad(kBarTexture, 0, 0, w * value_, h, 0, 0, value_, 1, fillColor_);
+    float side = h + 2 * knobSize_;
+    uidraw::quad(kKnobTexture, w * value_ - side / 2, -knobSize_, side, side, 0, 0, 1, 1,
                  hasFocus_ || dragging_ ? hotColor_ : color_);
 }

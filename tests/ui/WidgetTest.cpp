@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UITestSupport.h"
+#include "platform/Platform.h"
 #include "ui/UIEdit.h"
 #include "ui/UISelect.h"
 #include "ui/UITextControls.h"
@@ -258,9 +259,16 @@ TEST_F(Widgets, PasteOffersTheClipboardThroughTheSameLimits) {
     digits->setText("9");
     clipboard.clear();  // no text on the clipboard: nothing
     root.keyDown(uikey::kInsert);
-    gUIManager().clipboardText = nullptr;
-    root.keyDown(uikey::kInsert);
     EXPECT_EQ(digits->text(), "9");
+
+    // Without a hook of its own the box reads the platform's clipboard.
+    gUIManager().clipboardText = nullptr;
+    NullPlatform platform;
+    platform.clipboard = "x7";
+    setPlatform(&platform);
+    root.keyDown(uikey::kInsert);
+    setPlatform(nullptr);
+    EXPECT_EQ(digits->text(), "97");
 }
 
 TEST_F(Widgets, TheCaretBlinksEveryFifthOfASecond) {

@@ -1,0 +1,165 @@
+// What screens and controls draw, read back from the null graphics device:
+// text runs at their positions in their colours, the menu item's shadow and
+// glow, and the pictures of selection lists, sliders, entry boxes and images.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "UITestSupport.h"
+#include "platform/Platform.h"
+#include "render/Device.h"
+#include "render/Resource.h"
+#include "render/Texture.h"
+#include "ui/UILayout.h"
+#include "ui/UISelect.h"
+#include "ui/UITracker.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using uitest::UITest;
+
+class WindowSettings : public DeviceSettings {
+public:
+    std::string modeText() override { return "800x600:32"; }
+    DeviceMode mode(bool, int) override { return DeviceMode(); }
+    void setFullscreen(bool) override {}
+    void fallBackToFirstMode() override {}
+};
+
+struct Vertex {
+    float x, y, z, u, v;
+};
+
+class Draw : public UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        // Pictures of the controls in a folder of this test's own.
+        previous_ = fs::current_path();
+        folder_ = fs::temp_directory_path() / ("tessara_ui_draw_" + std::to_string(::getpid()));
+        fs::create_directories(folder_ / "textures");
+        fs::current_path(folder_);
+        Image picture;
+        picture.width = picture.height = 4;
+        picture.pixels.assign(64, 255);
+        for (const char* name : {"tri", "tr1", "tr2", "edit", "pic"})
+            ASSERT_TRUE(writePng(std::string("textures/") + name + ".tga", picture));
+
+        // Glyph 'a' is a unit square; the others are empty quads.
+        XFont* font = defaultFont();
+        std::memset(font->glyphs, 0, sizeof font->glyphs);
+        const FontVertex square[4] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}};
+        std::memcpy(font->glyphs['a'], square, sizeof square);
+
+        setPlatform(&platform_);
+        std::string error;
+        window_ = platform_.createWindow(WindowDesc(), error);
+        device_ = std::make_unique<XDevice>(*window_);
+        ASSERT_TRUE(device_->open(settings_, false, 0));
+        gResources().loadAll();
+        device_->begin2D(0, 800, 0, 600);
+        gpu().draws.clear();
+    }
+    void TearDown() override {
+        device_.reset();
+        window_.reset();
+        setPlatform(nullptr);
+        std::memset(defaultFont()->glyphs, 0, sizeof defaultFont()->glyphs);
+        fs::current_path(previous_);
+        fs::remove_all(folder_);
+        UITest::TearDown();
+    }
+    gpu::NullDevice& gpu() { return static_cast<gpu::NullDevice&>(device_->gpu()); }
+    static Vertex vertex(const gpu::DrawRecord& d, int i) {
+        Vertex v;
+        std::memcpy(&v, d.vertices.data() + i * sizeof(Vertex), sizeof v);
+        return v;
+    }
+    // The top-left and bottom-right corners of a drawn quad.
+    static void expectQuad(const gpu::DrawRecord& d, float x0, float y0, float x1, float y1) {
+        ASSERT_EQ(d.vertexCount, 4u);
+        EXPECT_FLOAT_EQ(vertex(d, 0).x, x0);
+        EXPECT_FLOAT_EQ(vertex(d, 0).y, y0);
+        EXPECT_FLOAT_EQ(vertex(d, 2).x, x1);
+        EXPECT_FLOAT_EQ(vertex(d, 2).y, y1);
+    }
+
+    UILayout screen;
+    std::unique_ptr<XDevice> device_;
+
+private:
+    fs::path previous_, folder_;
+    NullPlatform platform_;
+    WindowSettings settings_;
+    std::unique_ptr<Window> window_;
+};
+
+TEST_F(Draw, TextRunsAndMenuItemsAtTheirPlaces) {
+    screen.loadLayoutText("draw.yml",
+                          "<layout align=\"left\"><font color=\"ff0000\">ab</font><br>"
+                          "<font size=\"32\"><menuitem name=\"m\">a</menuitem></font></layout>");
+    screen.setPosition(100, 50);
+    screen.draw();
+    // "ab": two glyphs; the item: its label and its shadow.
+    ASSERT_EQ(gpu().draws.size(), 4u);
+    const gpu::DrawRecord& glyph = gpu().draws[0];
+    expectQuad(glyph, 100, 50, 116, 66);
+    EXPECT_EQ(glyph.material.emissive, (gpu::Color4{1, 0, 0, 1}));
+    EXPECT_EQ(glyph.primitive, gpu::Primitive::TriangleFan);
+    expectQuad(gpu().draws[2], 100, 66, 132, 98);
+    // The shadow: 0.03 of the size right and down, alpha 0.2333.
+    expectQuad(gpu().draws[3], 100.96f, 66.96f, 132.96f, 98.96f);
+    EXPECT_FLOAT_EQ(gpu().draws[3].material.diffuse.a, 0.2333f);
+    EXPECT_FLOAT_EQ(device_->textScale, 16);  // the text size is left as it was
+
+    // A focused item glows: six more copies, added onto the screen.
+    gpu().draws.clear();
+    screen.findControl("m")->setFocus();
+    screen.draw();
+    ASSERT_EQ(gpu().draws.size(), 4u + 6u);
+    const gpu::DrawRecord& glow = gpu().draws[4];
+    EXPECT_EQ(glow.destBlend, gpu::BlendOne);
+    float s = 0.025f * 32;  // phase 0
+    expectQuad(glow, 100, 66 - s, 132, 98 - s);
+    EXPECT_FLOAT_EQ(glow.material.emissive.r, 0.499f);  // hot colour ff4400 at phase 0
+    EXPECT_EQ(gpu().draws.back().destBlend, gpu::BlendOne);
+}
+
+TEST_F(Draw, ControlsDrawTheirPictures) {
+    screen.loadLayoutText("draw.yml",
+                          "<layout align=\"left\"><select name=\"s\" width=\"20\"><option>a</option></select><br>"
+                          "<tracker name=\"t\" width=\"100\" height=\"20\" fcolor=\"00ff00\"/><br>"
+                          "<edit name=\"e\" width=\"60\" bg=\"1\"/><br>"
+                          "<img name=\"i\" src=\"textures\\pic.tga\" width=\"30\" height=\"10\" color=\"0000ff\"/>"
+                          "<img name=\"none\" src=\"textures\\none.tga\" width=\"10\" height=\"10\"/><menuitem visible=\"0\">a</menuitem>"
+                          "</layout>");
+    screen.findControlAs<UITracker>("t")->setValue(0.25f);
+    gpu().draws.clear();
+    screen.draw();
+    const auto& d = gpu().draws;
+    // Select: two arrows (11.2 wide) and its text; slider: bar, fill, knob;
+    // edit box: its frame; the picture; nothing for the missing picture or the hidden item.
+    ASSERT_EQ(d.size(), 3u + 3u + 1u + 1u);
+    expectQuad(d[0], 0, 0, 11.2f, 16);
+    EXPECT_FLOAT_EQ(vertex(d[0], 0).u, 1);  // the left arrow is the picture mirrored
+    EXPECT_NE(d[0].textures[0], nullptr);
+    EXPECT_EQ(d[0].fvf, gpu::FvfXyz | gpu::FvfTex1);
+    EXPECT_EQ(d[0].material.emissive, (gpu::Color4{1, 0.8f, 0, 1}));
+    expectQuad(d[1], 31.2f, 0, 42.4f, 16);
+    EXPECT_FLOAT_EQ(vertex(d[1], 0).u, 0);
+    expectQuad(d[2], 17.2f, 0, 33.2f, 16);  // "a" centred in the 20 between the arrows
+
+    expectQuad(d[3], 0, 16, 100, 36);
+    expectQuad(d[4], 0, 16, 25, 36);
+    EXPECT_FLOAT_EQ(vertex(d[4], 2).u, 0.25f);
+    EXPECT_EQ(d[4].material.emissive, (gpu::Color4{0, 1, 0, 1}));
+    expectQuad(d[5], 25 - 13, 16 - 3, 25 + 13, 36 + 3);
+    expectQuad(d[6], 0, 36, 60, 52);
+    expectQuad(d[7], 0, 52, 30, 62);
+    EXPECT_EQ(d[7].material.emissive, (gpu::Color4{0, 0, 1, 1}));
+}
+
+}  // namespace
