@@ -68,5 +68,5 @@ void UIEdit::drawSelf() {
     std::string shown = text_;
     if (hasFocus_ && caretShown_) shown += '|';
     // A little room between the frame of the box and the text.
-    uidraw::text(font_, fontSize_, background_ ? 0.1f * fontSize_ : 0.0f, 0, shown, color_);
+    uidraw::text(font_, fontSize_, background_ ? 0.2f * fontSize_ : 0.0f, 0, shown, color_);
 }

@@ -54,10 +54,11 @@ TEST(LocaleData, EveryLanguageDeclaresTheFontsAndEveryText) {
         LocaleReader reader;
         ASSERT_TRUE(reader.parseFile(localePath(language)));
         EXPECT_TRUE(reader.errors.empty()) << reader.errors.front();
-        EXPECT_EQ(reader.fonts["default"], std::make_pair(std::string("fonts\\default.tga"),
-                                                          std::string("fonts\\default.dat")));
-        EXPECT_EQ(reader.fonts["menu"],
-                  std::make_pair(std::string("fonts\\menu.tga"), std::string("fonts\\menu.dat")));
+        // The fonts the content build bakes into the game folder.
+        for (const char* font : {"default", "menu", "bold", "mono"}) {
+            std::string base = std::string("fonts\\") + font;
+            EXPECT_EQ(reader.fonts[font], std::make_pair(base + ".tga", base + ".dim")) << font;
+        }
         for (const char* name : kNeeded) {
             SCOPED_TRACE(name);
             ASSERT_EQ(reader.strings.count(name), 1u);
