@@ -80,7 +80,8 @@ TEST(LocaleData, TheTableTranslatesContentNames) {
     locale.load(localePath("german"));
     EXPECT_EQ(locale.str("i_win"), "L\xf6sbar: ");  // ISO-8859-1 bytes
     EXPECT_EQ(locale.translate("Castle"), "Burg in der D\xe4mmerung");
-    EXPECT_EQ(locale.untranslate("Tessara"), "default");
+    EXPECT_EQ(locale.untranslate("Pyramide"), "default");
+    EXPECT_EQ(locale.translate("Bridge"), "Br\xfc" "cke");
     locale.load(localePath("english"));
     EXPECT_EQ(locale.translate("Nebula"), "Nebula");
     EXPECT_EQ(locale.str("congratulation"), "Congratulations!");
