@@ -256,19 +256,11 @@ Image nebula() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s GAME_FOLDER\n", argv[0]);
-        return 2;
-    }
-    try {
+    return paint::runGenerator(argc, argv, [&] {
         std::string dir = std::string(argv[1]) + "/backgrounds/";
         writeJpg(dir + "castle.jpg", castle(), 90);
         writeJpg(dir + "aurora.jpg", aurora(), 90);
         writeJpg(dir + "lagoon.jpg", lagoon(), 90);
         writeJpg(dir + "nebula.jpg", nebula(), 90);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -142,15 +142,7 @@ void makeFont(const FontSpec& style, const std::string& gameDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s GAME_FOLDER\n", argv[0]);
-        return 2;
-    }
-    try {
+    return paint::runGenerator(argc, argv, [&] {
         for (const FontSpec& style : kFonts) makeFont(style, argv[1]);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

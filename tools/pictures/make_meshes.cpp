@@ -127,20 +127,12 @@ TriMesh emblem() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s GAME_FOLDER\n", argv[0]);
-        return 2;
-    }
-    try {
+    return paint::runGenerator(argc, argv, [&] {
         std::string dir = std::string(argv[1]) + "/mesh/";
         TriMesh c = cursor(), e = emblem();
         writeText(dir + "cursor.cms", c.cms());
         writeText(dir + "tessara.cms", e.cms());
         std::printf("cursor.cms: %zu vertices, %zu triangles; tessara.cms: %zu vertices, %zu triangles\n",
                     c.vertices().size(), c.indices().size() / 3, e.vertices().size(), e.indices().size() / 3);
-    } catch (const std::exception& ex) {
-        std::fprintf(stderr, "%s\n", ex.what());
-        return 1;
-    }
-    return 0;
+    });
 }

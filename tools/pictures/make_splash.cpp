@@ -115,17 +115,9 @@ Image tilesetsCard() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s GAME_FOLDER\n", argv[0]);
-        return 2;
-    }
-    try {
+    return paint::runGenerator(argc, argv, [&] {
         std::string dir = std::string(argv[1]) + "/textures/";
         writeJpg(dir + "splash1.jpg", titleCard(), 94);
         writeJpg(dir + "splash2.jpg", tilesetsCard(), 94);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -211,11 +211,7 @@ Image icon() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s GAME_FOLDER\n", argv[0]);
-        return 2;
-    }
-    try {
+    return paint::runGenerator(argc, argv, [&] {
         std::string dir = std::string(argv[1]) + "/textures/";
         TileStyle ivory = buddyTileset().style;
         writeJpg(dir + "tile.jpg", paintBody(256, ivory), 92);
@@ -231,9 +227,5 @@ int main(int argc, char** argv) {
         writeJpg(dir + "lighting.jpg", lightning(), 95);
         writeJpg(dir + "blur_fake.jpg", blurFake(), 95);
         writeBmp(std::string(argv[1]) + "/icon.bmp", icon());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -154,4 +154,18 @@ Image readImage(const std::string& path) {
     return img;
 }
 
+int runGenerator(int argc, char** argv, const std::function<void()>& generate) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s GAME_FOLDER\n", argv[0]);
+        return 2;
+    }
+    try {
+        generate();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace paint

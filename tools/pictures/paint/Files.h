@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ void writePng(const std::string& path, const Image& img, int channels = 4);
 void writeBmp(const std::string& path, const Image& img);  // 32-bit with an alpha mask
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 void writeText(const std::string& path, const std::string& text);
+
+// The main of a generator: checks that the one argument (the game folder) is
+// there, runs generate, and turns a failure into a message and exit status 1.
+int runGenerator(int argc, char** argv, const std::function<void()>& generate);
 
 // Reads a picture with stb_image; an empty picture when it cannot be read.
 Image readImage(const std::string& path);
