@@ -76,9 +76,9 @@ Image sliderKnob() {
         float dx = (x + 0.5f - c.x) / 26, dy = (y + 0.5f - c.y) / 26;
         float dz = std::sqrt(std::max(0.0f, 1 - dx * dx - dy * dy));
         float diffuse = std::max(0.0f, -0.45f * dx - 0.6f * dy + 0.66f * dz);
-        float spec = std::pow(std::max(0.0f, -0.3f * dx - 0.45f * dy + 0.84f * dz), 40.0f);
+        float specular = std::pow(std::max(0.0f, -0.3f * dx - 0.45f * dy + 0.84f * dz), 40.0f);
         float rim = smoothstep(0.8f, 1.0f, std::sqrt(dx * dx + dy * dy));
-        float b = 0.55f + 0.45f * diffuse - 0.25f * rim + 0.5f * spec;
+        float b = 0.55f + 0.45f * diffuse - 0.25f * rim + 0.5f * specular;
         return rgb(b, b, b);
     });
     return img;
