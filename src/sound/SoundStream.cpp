@@ -63,15 +63,18 @@ bool YSoundStream::takeNotification() {
     return was;
 }
 
+void YSoundStream::closeLocked() {
+    if (!file_) return;
+    if (buffer_) buffer_->stop();
+    playing_ = false;
+    file_.reset();
+    writePos_ = 0;
+    endPos_ = -1;
+}
+
 void YSoundStream::open(const std::string& fileName, bool loopFile) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (file_) {
-        if (buffer_) buffer_->stop();
-        playing_ = false;
-        file_.reset();
-        writePos_ = 0;
-        endPos_ = -1;
-    }
+    closeLocked();
     file_ = OggFile::open(fileName);
     loopFile_ = loopFile;
     loadLocked();
@@ -79,13 +82,7 @@ void YSoundStream::open(const std::string& fileName, bool loopFile) {
 
 void YSoundStream::open(std::unique_ptr<PcmDecoder> decoder, bool loopFile) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (file_) {
-        if (buffer_) buffer_->stop();
-        playing_ = false;
-        file_.reset();
-        writePos_ = 0;
-        endPos_ = -1;
-    }
+    closeLocked();
     file_ = std::move(decoder);
     loopFile_ = loopFile;
     loadLocked();

@@ -73,6 +73,8 @@ public:
 
 private:
     void loadLocked();
+    // Stops and forgets the open file, if any (lock held).
+    void closeLocked();
     void refillLocked();
     size_t fillPiece(uint8_t* dest, uint32_t size, bool& ended);
     void applyVolumeLocked();
