@@ -176,10 +176,7 @@ class DealSolver {
 public:
     DealSolver(Board& board, long budget) : board_(board), budget_(budget) {}
 
-    int solve() {
-        int result = search();
-        return result;
-    }
+    int solve() { return search(); }
 
 private:
     int search() {

@@ -164,11 +164,6 @@ public:
     int hintsUsed() const { return hintsUsed_; }
     int solverStepLimit() const { return solverStepLimit_; }
     void setSolverStepLimit(int steps) { solverStepLimit_ = steps; }
-    // Forgets the verdict and analyses the position again (for a new step limit).
-    void reanalyse() {
-        verdict_ = kVerdictUnknown;
-        analyse();
-    }
 
     // ---- hint and automatic play
 

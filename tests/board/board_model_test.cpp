@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "BoardFixtures.h"
 #include "shell/Random.h"
@@ -20,7 +21,9 @@ protected:
         return board.loadLayoutData(bytes.data(), bytes.size(), editGridSize, "test");
     }
     std::string tempPath(const char* name) {
-        return (std::filesystem::temp_directory_path() / (std::string("tessara_") + name)).string();
+        return (std::filesystem::temp_directory_path() /
+                ("tessara_" + std::to_string(::getpid()) + "_" + name))
+            .string();
     }
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,13 +31,17 @@ RawDisplayMode raw(uint32_t w, uint32_t h, uint32_t bits, uint32_t hz, bool acce
 
 // Runs a build with the log going to a file and returns the lines written.
 std::vector<std::string> buildLogged(XModeList& list, DisplayModeSource& source, XModeList::BuildResult* result) {
-    const char* path = "modelist_test.log";
+    // Test programs run in parallel in one folder: each test logs to a file of its own.
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("tessara_modelist_" + std::to_string(::getpid()) + "_" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log"))
+                                 .string();
     gLog().open(path);
     *result = list.build(source);
     gLog().close();
     std::string text;
     readFile(path, text);
-    std::remove(path);
+    std::remove(path.c_str());
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
