@@ -12,6 +12,21 @@ struct Image {
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;  // width * height * 4 bytes
 
+    // A picture of one colour.
+    static Image solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+        Image image;
+        image.width = w;
+        image.height = h;
+        image.pixels.resize(static_cast<size_t>(w) * h * 4);
+        for (size_t i = 0; i < image.pixels.size(); i += 4) {
+            image.pixels[i] = r;
+            image.pixels[i + 1] = g;
+            image.pixels[i + 2] = b;
+            image.pixels[i + 3] = a;
+        }
+        return image;
+    }
+
     bool empty() const { return width <= 0 || height <= 0; }
     const uint8_t* pixel(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
     uint8_t* pixel(int x, int y) { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }

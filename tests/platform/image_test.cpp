@@ -9,17 +9,7 @@
 namespace {
 
 Image filled(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    Image image;
-    image.width = w;
-    image.height = h;
-    image.pixels.resize(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < image.pixels.size(); i += 4) {
-        image.pixels[i] = r;
-        image.pixels[i + 1] = g;
-        image.pixels[i + 2] = b;
-        image.pixels[i + 3] = a;
-    }
-    return image;
+    return Image::solid(w, h, r, g, b, a);
 }
 
 TEST(Image, PngWrittenIsReadBackWithItsAlpha) {
