@@ -66,6 +66,10 @@ void YSoundSource::Load() {
     voice_ = device->createVoice(sound_->sample());
     if (!voice_) throw SoundError("Could create SoundSource");
     applyVolume();
+    // A voice gained late starts where the source was placed while it had none.
+    voice_->setPosition(position_);
+    voice_->setVelocity(velocity_);
+    sound_detail::markCommitPending();
 }
 
 void YSoundSource::Unload() {
@@ -74,7 +78,15 @@ void YSoundSource::Unload() {
 }
 
 void YSoundSource::play(bool loop) {
-    if (!voice_) return;
+    if (!voice_) {
+        // Refused a voice before (the device had none left): one may be free now.
+        try {
+            Load();
+        } catch (const SoundError&) {
+            return;  // still none: this play stays silent, as it did when first refused
+        }
+        if (!voice_) return;
+    }
     looping_ = loop;
     sound_detail::queuePlay(this);
     playPending_ = true;
@@ -94,12 +106,14 @@ bool YSoundSource::isPlaying() {
 }
 
 void YSoundSource::setPosition(const AudioVector& position) {
+    position_ = position;
     if (!voice_) return;
     voice_->setPosition(position);
     sound_detail::markCommitPending();
 }
 
 void YSoundSource::setVelocity(const AudioVector& velocity) {
+    velocity_ = velocity;
     if (!voice_) return;
     voice_->setVelocity(velocity);
     sound_detail::markCommitPending();

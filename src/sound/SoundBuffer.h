@@ -45,12 +45,13 @@ public:
     ~YSoundSource() override;
 
     // Gets a voice on the buffer's device data; raises "Could create SoundSource"
-    // when the device has none left. The constructor catches and logs that, and
-    // the source then stays silent.
+    // when the device has none left. The constructor catches and logs that; the
+    // source is then silent until a play finds a voice free again.
     void Load() override;
     void Unload() override;
 
-    // Queues the source; it starts at the next updateSound. Nothing without device data.
+    // Queues the source; it starts at the next updateSound. A source without a voice
+    // asks the device for one first; nothing without device data.
     void play(bool loop = false);
     // Stops and keeps the position: play continues from there. rewind goes to the start.
     void stop();
@@ -76,6 +77,8 @@ private:
 
     YSoundBuffer* sound_;
     std::unique_ptr<AudioVoice> voice_;
+    // Kept for a voice gained later.
+    AudioVector position_, velocity_;
     float volume_ = 1.0f;
     bool looping_ = false;
     bool playPending_ = false;

@@ -137,3 +137,27 @@ TEST_F(SoundSetTest, WhenTheDeviceHasNoVoiceLeftTheSoundIsSkippedSilently) {
     EXPECT_EQ(set.sourceCount(), 3);
     EXPECT_NE(logText().find("Sound load error: Could create SoundSource"), std::string::npos);
 }
+
+TEST_F(SoundSetTest, ASourceRefusedAVoiceTriesAgainAtItsNextPlay) {
+    NullAudioDevice::Options options;
+    options.voiceLimit = 1;
+    device->setOptions(options);
+    auto other = std::make_unique<YSoundSet>();
+    ASSERT_TRUE(other->addVariant(writeWav("fly.wav", 0.1)));
+    other->getSource();  // holds the device's only voice
+    YSoundSet set;
+    ASSERT_TRUE(set.addVariant(writeWav("tin.wav", 0.1)));
+    YSoundSource* source = set.getSource();
+    EXPECT_FALSE(source->hasVoice());
+    source->setVolume(0.5f);
+    source->setPosition({3, 0, 0});
+
+    other.reset();  // the voice is free again
+    source->play();
+    updateSound();
+    ASSERT_EQ(device->voices().size(), 1u);
+    NullAudioDevice::VoiceState voice = device->voices()[0];
+    EXPECT_TRUE(voice.playing);
+    EXPECT_EQ(voice.position, (AudioVector{3, 0, 0}));
+    EXPECT_EQ(voice.volume, -2500);
+}
