@@ -28,10 +28,14 @@ target_link_libraries(tessara_options INTERFACE Threads::Threads)
 set(TESSARA_NATIVE_REGEX ".*(SDL|GL|AL)\\.cpp$")
 
 # tessara_folder_library(NAME DIR [DEPS ...]): a static library of every headless
-# .cpp under src/DIR, linked publicly to DEPS.
+# .cpp under src/DIR, linked publicly to DEPS. TESSARA_FOLDER_EXCLUDE, when set,
+# is a regular expression of sources the library leaves to another.
 function(tessara_folder_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "${TESSARA_NATIVE_REGEX}")
+  if(TESSARA_FOLDER_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${TESSARA_FOLDER_EXCLUDE}")
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC tessara_options ${ARGN})
