@@ -32,15 +32,18 @@ int main(int argc, char** argv) {
 
     std::string folder = programFolder();
     if (!folder.empty() && chdir(folder.c_str()) != 0) return 0;
-    gLog().open("log.txt");
+    // A second game or the editor started beside a running game adds to its log
+    // instead of emptying it under the running copy.
+    gLog().open("log.txt", anotherCopyRuns ? Log::OpenMode::Keep : Log::OpenMode::Empty);
     gLog().printf("Tessara %s", "v1.14");
     for (const std::string& problem : line.problems) gLog().printf("Command line: %s", problem.c_str());
 
     useNativePlatform();
     if (!checkPlatform()) return 0;
-    buildModeListOrExit(*createSDLDisplayModes(), [](const char* text, const char* caption) {
-        gPlatform().messageBox(caption, text, MessageIcon::Exclamation);
-    });
+    if (!buildModeList(*createSDLDisplayModes(), [](const char* text, const char* caption) {
+            gPlatform().messageBox(caption, text, MessageIcon::Exclamation);
+        }))
+        return 0;
     // The configuration speaks of modes the display really has.
     gInit().modeFilter = [](const std::string& text) { return gModeList().canonicalMode(text); };
 

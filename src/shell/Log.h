@@ -1,9 +1,10 @@
 // The one diagnostic log: plain lines in "log.txt", no time stamp, no level.
 #pragma once
 
-#include <cstdio>
 #include <mutex>
 #include <string>
+
+#include "shell/Service.h"
 
 class Log {
 public:
@@ -12,9 +13,17 @@ public:
     Log(const Log&) = delete;
     Log& operator=(const Log&) = delete;
 
-    // Opens (and empties) the log file; lines printed before that are lost, as are
-    // all lines when the file cannot be created.
-    void open(const std::string& path);
+    // How open treats a log file that already holds lines.
+    enum class OpenMode {
+        Empty,  // a new run: the file starts empty
+        Keep    // another copy of the program writes it too: add to its lines
+    };
+
+    // Opens the log file; lines printed before that are lost, as are all lines when
+    // the file cannot be created. Every line goes to the end of the file in one
+    // write, so two copies of the program sharing a log never overwrite each
+    // other's lines.
+    void open(const std::string& path, OpenMode mode = OpenMode::Empty);
     void close();
 
     // Appends text to the pending line, writes it with a line break and flushes.
@@ -34,11 +43,12 @@ public:
     static constexpr int kFormatBuffer = 1024;
 
 private:
-    std::FILE* file_ = nullptr;
+    int file_ = -1;
     std::string pending_;
     std::mutex lock_;
     bool echo_ = false;
 };
 
-// The process-wide log.
-Log& gLog();
+// The process-wide log; a test puts another in force through LogService.
+using LogService = ServiceSlot<Log>;
+inline Log& gLog() { return LogService::get(); }

@@ -62,6 +62,19 @@ TEST_F(LogTest, OpeningAgainStartsAnEmptyLog) {
     EXPECT_EQ(contents(), "second run\n");
 }
 
+// A second copy of the program shares the running copy's log: it adds its lines,
+// and the running copy's later lines follow them with no gap and no loss.
+TEST_F(LogTest, ASecondCopyAddsToTheRunningCopysLog) {
+    log.open(path);
+    log.print("first copy starts");
+    Log second;
+    second.open(path, Log::OpenMode::Keep);
+    second.print("second copy starts");
+    log.print("first copy goes on");
+    second.close();
+    EXPECT_EQ(contents(), "first copy starts\nsecond copy starts\nfirst copy goes on\n");
+}
+
 TEST_F(LogTest, LinesFromManyThreadsStayWhole) {
     log.open(path);
     std::vector<std::thread> threads;
