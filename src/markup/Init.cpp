@@ -133,7 +133,3 @@ std::string Init::backgroundPath() const {
     return backgrounds.path(index);
 }
 
-Init& gInit() {
-    static Init init;
-    return init;
-}

@@ -9,6 +9,7 @@
 #include "markup/Catalogue.h"
 #include "markup/Splash.h"
 #include "markup/XMLParser.h"
+#include "shell/Service.h"
 
 class Init : public XMLParser {
 public:
@@ -106,5 +107,6 @@ private:
 };
 
 // The process-wide configuration; created (and the content folders listed) on
-// first use.
-Init& gInit();
+// first use. A test puts another in force through ConfigService.
+using ConfigService = ServiceSlot<Init>;
+inline Init& gInit() { return ConfigService::get(); }

@@ -57,7 +57,3 @@ std::string YLocale::untranslate(const std::string& text) const {
     return text;
 }
 
-YLocale& gLocale() {
-    static YLocale locale;
-    return locale;
-}

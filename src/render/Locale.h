@@ -7,6 +7,7 @@
 #include <string>
 
 #include "markup/XMLParser.h"
+#include "shell/Service.h"
 
 class YLocale : public XMLParser {
 public:
@@ -47,5 +48,6 @@ private:
     std::string firstError_;
 };
 
-// The process-wide table.
-YLocale& gLocale();
+// The process-wide table; a test puts another in force through LocaleService.
+using LocaleService = ServiceSlot<YLocale>;
+inline YLocale& gLocale() { return LocaleService::get(); }

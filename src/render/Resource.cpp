@@ -5,10 +5,6 @@
 
 // Never destroyed: resources that live in other process-wide objects (the
 // fonts' textures) leave it during exit, in any order.
-ResourceRegistry& gResources() {
-    static ResourceRegistry* registry = new ResourceRegistry;
-    return *registry;
-}
 
 XResource::XResource() { gResources().add(this); }
 

@@ -6,6 +6,8 @@
 
 #include <list>
 
+#include "shell/Service.h"
+
 class XResource {
 public:
     XResource();
@@ -46,5 +48,6 @@ private:
     std::list<XResource*> resources_;
 };
 
-// The process-wide registry.
-ResourceRegistry& gResources();
+// The process-wide registry; a test puts another in force through ResourceService.
+using ResourceService = ServiceSlot<ResourceRegistry>;
+inline ResourceRegistry& gResources() { return ResourceService::get(); }

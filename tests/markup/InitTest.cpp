@@ -311,6 +311,18 @@ TEST_F(InitTest, BackgroundPathIsRandomOnlyForChoiceZero) {
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(init.backgroundPath(), init.backgrounds.path(expected.draw() % 2));
 
+    // A stored choice past the end of the catalogue (a background removed since)
+    // is random as well; the last entry itself is not.
+    init.backgroundChoice = 3;
+    gRandom().seed(99);
+    Random past(99);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(init.backgroundPath(), init.backgrounds.path(past.draw() % 2));
+    init.backgroundChoice = 2;
+    EXPECT_EQ(gRandom().state(), past.state());
+    EXPECT_EQ(init.backgroundPath(), "backgrounds\\sea.tga");
+    EXPECT_EQ(gRandom().state(), past.state());
+
     fs::remove_all("backgrounds");
     init.scanCatalogues();
     EXPECT_EQ(init.backgroundPath(), "");
