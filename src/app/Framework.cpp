@@ -78,20 +78,21 @@ XFramework::~XFramework() {
     timers.clear();
 }
 
-void XFramework::fail(const std::string& text) {
+bool XFramework::fail(const std::string& text) {
     gLog().print(text);
     destroyWindow();
     gPlatform().messageBox("ERROR", text, MessageIcon::Exclamation);
-    std::exit(0);
+    startFailed_ = true;
+    return false;
 }
 
-void XFramework::createWindow(const std::string& title, const std::string& modeText) {
+bool XFramework::createWindow(const std::string& title, const std::string& modeText) {
     VideoMode mode = parseModeText(modeText);
-    createWindow(title, static_cast<int>(mode.width), static_cast<int>(mode.height),
+    return createWindow(title, static_cast<int>(mode.width), static_cast<int>(mode.height),
                  static_cast<int>(mode.bitsPerPixel), static_cast<int>(mode.refreshRate), true);
 }
 
-void XFramework::createWindow(const std::string& title, int w, int h, int bitsPerPixel, int refreshRate,
+bool XFramework::createWindow(const std::string& title, int w, int h, int bitsPerPixel, int refreshRate,
                               bool fullScreen) {
     fullscreen = fullScreen;
     requestedWidth_ = w;
@@ -110,7 +111,7 @@ void XFramework::createWindow(const std::string& title, int w, int h, int bitsPe
     window_ = gPlatform().createWindow(desc, error);
     if (!window_) {
         gLog().printf("Window: %s", error.c_str());
-        fail("Window Creation Error.");
+        return fail("Window Creation Error.");
     }
     events_.setWindow(window_.get());
 
@@ -125,7 +126,7 @@ void XFramework::createWindow(const std::string& title, int w, int h, int bitsPe
         request.refreshRate = static_cast<uint32_t>(refreshRate);
         adapterModeIndex = gModeList().findMode(request);
     }
-    if (!device_->open(settings, fullScreen, adapterModeIndex)) fail("Could not create D3D device.");
+    if (!device_->open(settings, fullScreen, adapterModeIndex)) return fail("Could not create D3D device.");
     fullscreen = window_->fullscreen();
 
     DesktopMode desktop;
@@ -139,7 +140,7 @@ void XFramework::createWindow(const std::string& title, int w, int h, int bitsPe
     window_->borderSize(borderWidth, borderHeight);
 
     startSoundDevice();
-    if (!loadResources()) fail("Initialization Failed.");
+    if (!loadResources()) return fail("Initialization Failed.");
 
     // The window's first size, as the window system reports it on showing.
     int cw = 0, ch = 0;
@@ -149,6 +150,7 @@ void XFramework::createWindow(const std::string& title, int w, int h, int bitsPe
     size.a = cw;
     size.b = ch;
     onMessage(size);
+    return true;
 }
 
 void XFramework::destroyWindow() {
@@ -162,6 +164,7 @@ void XFramework::destroyWindow() {
 }
 
 int XFramework::run() {
+    if (startFailed_) return 0;
     running = true;
     while (running) {
         ++loopDepth;

@@ -58,15 +58,18 @@ public:
 
     // --- the window
     // Creates the window, its display device and the sound device, loads the
-    // resources and shows the window. A failure shows its message and ends the
-    // program with exit code 0.
-    void createWindow(const std::string& title, int width, int height, int bitsPerPixel, int refreshRate,
+    // resources and shows the window. A failure shows its message, closes what
+    // was made and returns false; run() then returns at once, so the program
+    // ends from its entry point.
+    bool createWindow(const std::string& title, int width, int height, int bitsPerPixel, int refreshRate,
                       bool fullScreen);
-    void createWindow(const std::string& title, int width, int height) {
-        createWindow(title, width, height, 0, 0, false);
+    bool createWindow(const std::string& title, int width, int height) {
+        return createWindow(title, width, height, 0, 0, false);
     }
     // Full screen in a mode text such as "800x600:32" or "1024x768:32@85".
-    void createWindow(const std::string& title, const std::string& modeText);
+    bool createWindow(const std::string& title, const std::string& modeText);
+    // Whether a start-up step failed (its message has been shown).
+    bool startFailed() const { return startFailed_; }
     // Sound, device and window go (the full-screen switch creates them anew).
     void destroyWindow();
 
@@ -111,8 +114,9 @@ protected:
     virtual void startSoundDevice();
     virtual void pauseSoundDevice(bool paused);
     virtual void releaseSoundDevice();
-    // Shows a start-up failure and ends the program with exit code 0.
-    [[noreturn]] void fail(const std::string& text);
+    // Shows a start-up failure, closes the window and marks the start failed;
+    // returns false for the caller to pass on.
+    bool fail(const std::string& text);
 
 private:
     void runTimers();
@@ -123,6 +127,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<XDevice> device_;
     int requestedWidth_ = 0, requestedHeight_ = 0, requestedBits_ = 0, requestedRefresh_ = 0;
+    bool startFailed_ = false;
 };
 
 // Journal files every application constructed from now on records to or

@@ -1,6 +1,7 @@
 #include "render/Mesh.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -87,8 +88,10 @@ bool meshLayout(int kind, MeshLayout& layout) {
 void XMesh::setup(const void* vertexData, uint32_t vertexCount, int kind) {
     MeshLayout layout;
     if (!meshLayout(kind, layout)) {
+        // Only the program itself names a layout kind.
+        assert(!"unknown mesh layout kind");
         gLog().print("Unknown XMesh format.");
-        std::exit(0);
+        return;
     }
     stride_ = layout.stride;
     fvf_ = layout.fvf;

@@ -27,7 +27,8 @@ public:
     XMesh() = default;
     // Takes the layout of the kind and the caller's vertex array (not owned; it
     // must outlive the mesh), and creates the buffer at once when a device
-    // exists. An unknown kind logs "Unknown XMesh format." and ends the program.
+    // exists. An unknown kind is a programmer error: an assert, and where asserts
+    // are off, "Unknown XMesh format." in the log and a mesh with no vertices.
     void setup(const void* vertexData, uint32_t vertexCount, int kind);
     void Load() override;
     void Unload() override;

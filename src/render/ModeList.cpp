@@ -228,13 +228,13 @@ XModeList& gModeList() {
     return list;
 }
 
-void buildModeListOrExit(DisplayModeSource& source,
-                         const std::function<void(const char* text, const char* caption)>& showError) {
+bool buildModeList(DisplayModeSource& source,
+                   const std::function<void(const char* text, const char* caption)>& showError) {
     XModeList::BuildResult result = gModeList().build(source);
-    if (result == XModeList::BuildResult::Ok) return;
+    if (result == XModeList::BuildResult::Ok) return true;
     const char* text =
         result == XModeList::BuildResult::NoDisplay ? "Could not create D3D object." : "Requires 3D Accelerator Card.";
     std::fprintf(stderr, "%s\n", text);
     if (result == XModeList::BuildResult::NoUsableMode && showError) showError(text, "Tessara Error");
-    std::exit(0);
+    return false;
 }

@@ -89,8 +89,9 @@ private:
 XModeList& gModeList();
 
 // Builds the process-wide list from the source. When that fails, the reason is
-// in the log; "Requires 3D Accelerator Card." is also shown through showError
-// (text, caption "Tessara Error") when one is given; then the program ends with
-// exit code 0. The entry point calls this first thing.
-void buildModeListOrExit(DisplayModeSource& source,
-                         const std::function<void(const char* text, const char* caption)>& showError = {});
+// in the log and on stderr; "Requires 3D Accelerator Card." is also shown
+// through showError (text, caption "Tessara Error") when one is given; and the
+// result is false, for the entry point to end the program with exit code 0.
+// The entry point calls this first thing.
+bool buildModeList(DisplayModeSource& source,
+                   const std::function<void(const char* text, const char* caption)>& showError = {});

@@ -10,6 +10,8 @@
 #include "platform/Platform.h"
 #include "render/Device.h"
 #include "shell/Log.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -141,32 +143,42 @@ TEST_F(FrameworkTest, ADraggedFrameKeepsTheDesktopsRatio) {
 }
 
 TEST_F(FrameworkTest, AScreenshotLineSavesTheFrameAndTheJournalsEndQuits) {
-    std::string shot = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_shot.png")).string();
-    std::string logPath = shot + ".log";
-    gLog().open(logPath);
+    support::TempFolder folder;
+    support::LogCapture log;
+    std::string shot = folder.file("shot.png");
     {
         Probe app;
         app.events().replayText("0 start\n30 screenshot " + shot + "\n");
         app.createWindow("Tessara", 320, 240);
         app.run();
     }
-    gLog().close();
     Image image;
     ASSERT_TRUE(loadImageFile(shot, image));
     EXPECT_EQ(image.width, 320);
-    std::string log;
-    readFile(logPath, log);
-    EXPECT_NE(log.find("Screenshot " + shot + ", ok\nJournal ended.\n"), std::string::npos) << log;
-    std::filesystem::remove(shot);
-    std::filesystem::remove(logPath);
+    EXPECT_NE(log.text().find("Screenshot " + shot + ", ok\nJournal ended.\n"), std::string::npos) << log.text();
 }
 
-TEST_F(FrameworkTest, StartUpFailuresShowTheirMessageAndEndTheProgram) {
-    platform.refuseWindows = true;
-    EXPECT_EXIT(Probe().createWindow("Tessara", 800, 600), ::testing::ExitedWithCode(0), "");
-    platform.refuseWindows = false;
-    platform.refuseDevices = true;
-    EXPECT_EXIT(Probe().createWindow("Tessara", 800, 600), ::testing::ExitedWithCode(0), "");
+// A failed start shows its message, leaves no window behind and returns to the
+// entry point: run() ends at once instead of turning the loop.
+TEST_F(FrameworkTest, StartUpFailuresShowTheirMessageAndReturn) {
+    struct Case {
+        bool refuseWindows, refuseDevices;
+        const char* message;
+    };
+    for (const Case& c : {Case{true, false, "Window Creation Error."}, Case{false, true, "Could not create D3D device."}}) {
+        platform.refuseWindows = c.refuseWindows;
+        platform.refuseDevices = c.refuseDevices;
+        platform.boxes.clear();
+        Probe app;
+        EXPECT_FALSE(app.createWindow("Tessara", 800, 600));
+        EXPECT_TRUE(app.startFailed());
+        ASSERT_EQ(platform.boxes.size(), 1u) << c.message;
+        EXPECT_EQ(platform.boxes[0].title, "ERROR");
+        EXPECT_EQ(platform.boxes[0].text, c.message);
+        EXPECT_EQ(app.window(), nullptr);
+        EXPECT_EQ(app.run(), 0);
+        EXPECT_EQ(app.frames, 0);
+    }
 }
 
 TEST_F(FrameworkTest, FullScreenFromAModeText) {

@@ -130,16 +130,18 @@ TEST(XModeList, FailuresAreLoggedAndEndTheProgram) {
     EXPECT_EQ(buildLogged(list, closed, &result), (std::vector<std::string>{"Could not create D3D object."}));
     EXPECT_EQ(result, XModeList::BuildResult::NoDisplay);
 
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(buildModeListOrExit(none,
-                                    [](const char* text, const char* caption) {
-                                        std::fprintf(stderr, "box [%s] [%s]\n", caption, text);
-                                    }),
-                ::testing::ExitedWithCode(0), "box \\[Tessara Error\\] \\[Requires 3D Accelerator Card.\\]");
-    EXPECT_EXIT(buildModeListOrExit(closed), ::testing::ExitedWithCode(0), "Could not create D3D object.");
+    std::vector<std::string> shown;
+    auto show = [&shown](const char* text, const char* caption) {
+        shown.push_back(std::string(caption) + ": " + text);
+    };
+    EXPECT_FALSE(buildModeList(none, show));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Tessara Error: Requires 3D Accelerator Card."}));
+    shown.clear();
+    EXPECT_FALSE(buildModeList(closed, show));
+    EXPECT_TRUE(shown.empty()) << "no display: no box, the reason goes to the log and stderr";
 
     auto headless = createHeadlessDisplayModes();
-    buildModeListOrExit(*headless);
+    EXPECT_TRUE(buildModeList(*headless));
     EXPECT_EQ(texts(gModeList().modes()), (std::vector<std::string>{"640x480:32@60", "800x600:32@60", "1024x768:32@60"}));
 }
 

@@ -69,10 +69,15 @@ TEST(MeshLayouts, TheSevenKinds) {
     EXPECT_FALSE(meshLayout(-1, layout));
 }
 
-TEST(MeshLayouts, AnUnknownKindEndsTheProgram) {
+// Only the program names a layout kind, so an unknown one is a programmer error:
+// an assert where asserts are on, else a log line and a mesh that draws nothing.
+TEST(MeshLayouts, AnUnknownKindIsAProgrammerError) {
     XMesh mesh;
     float vertex[3] = {0, 0, 0};
-    EXPECT_EXIT(mesh.setup(vertex, 1, 9), ::testing::ExitedWithCode(0), "");
+    EXPECT_DEBUG_DEATH(mesh.setup(vertex, 1, 9), "unknown mesh layout kind");
+#ifdef NDEBUG
+    EXPECT_EQ(mesh.vertexCount(), 0u);
+#endif
 }
 
 class MeshTest : public DeviceTest {
