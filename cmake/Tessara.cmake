@@ -10,6 +10,10 @@ target_include_directories(tessara_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 if(TESSARA_SANITIZE)
   target_compile_options(tessara_options INTERFACE -fsanitize=${TESSARA_SANITIZE} -fno-omit-frame-pointer)
   target_link_options(tessara_options INTERFACE -fsanitize=${TESSARA_SANITIZE})
+  # Undefined behaviour fails the test that meets it instead of printing a line.
+  if(TESSARA_SANITIZE MATCHES "undefined")
+    target_compile_options(tessara_options INTERFACE -fno-sanitize-recover=undefined)
+  endif()
 endif()
 
 # In the fuzzing build every library carries libFuzzer's coverage counters and the

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config git
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libstb-dev libopenal-dev libvorbis-dev libogg-dev
   libfreetype-dev fonts-dejavu-core

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Every test: the warning-free build with unit and end-to-end tests, then short
-# fuzzing runs and the sanitizer builds. FUZZ_SECONDS sets the time per fuzz target.
+# Every test: the format check, the warning-free build with unit and end-to-end
+# tests, the headless build (no SDL, GL or AL) with its unit tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the sound streams under
+# ThreadSanitizer, then short fuzzing runs. FUZZ_SECONDS sets the time per fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
+
+echo "== format"
+scripts/format.sh --check
 
 echo "== build (warnings are errors)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARA_WERROR=ON >/dev/null
@@ -12,6 +17,13 @@ cmake --build build
 
 echo "== unit and end-to-end tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== headless build, unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-headless -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARA_WERROR=ON \
+  -DTESSARA_SANITIZE=address,undefined -DTESSARA_NATIVE=OFF -DTESSARA_CONTENT=OFF -DTESSARA_BENCH=OFF >/dev/null
+cmake --build build-headless
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1" \
+  ctest --test-dir build-headless --output-on-failure -j"$jobs"
 
 echo "== sound streams and music player under ThreadSanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARA_SANITIZE=thread \
