@@ -42,16 +42,19 @@ struct Mat4 {
     static Mat4 translation(float x, float y, float z);
     static Mat4 translation(const Vec3& v) { return translation(v.x, v.y, v.z); }
     static Mat4 scaling(float x, float y, float z);
-    // Rotation by angle (radians) about an axis, as D3DXMatrixRotationAxis.
+    // Rotation by angle (radians) about an axis; rotationZ turns +x towards +y,
+    // and likewise about every axis (the left-handed sense).
     static Mat4 rotationAxis(const Vec3& axis, float angle);
     static Mat4 rotationX(float angle);
     static Mat4 rotationY(float angle);
     static Mat4 rotationZ(float angle);
-    // Left-handed perspective projection with depth 0..1 (D3DXMatrixPerspectiveFovLH).
+    // Left-handed perspective projection: vertical field of view fovY, depth
+    // mapped to 0 at zNear and 1 at zFar.
     static Mat4 perspectiveFovLH(float fovY, float aspect, float zNear, float zFar);
-    // Left-handed view matrix (D3DXMatrixLookAtLH).
+    // Left-handed view matrix: the eye at eye looking at at, up roughly up.
     static Mat4 lookAtLH(const Vec3& eye, const Vec3& at, const Vec3& up);
-    // Off-centre left-handed orthographic projection (D3DXMatrixOrthoOffCenterLH).
+    // Left-handed orthographic projection of the box left..right, bottom..top,
+    // with depth mapped to 0 at zNear and 1 at zFar.
     static Mat4 orthoOffCenterLH(float left, float right, float bottom, float top, float zNear, float zFar);
 
     Mat4 operator*(const Mat4& o) const;
