@@ -2,14 +2,16 @@
 // positioned voices that play a sample's data without copying it, and streaming
 // ring buffers that call back each time the play cursor passes a marked position.
 //
-// Game code keeps the conventions of the original sound layer: volumes are in
-// hundredths of a decibel (0 is full volume, -10000 silence) and 3D vectors are in
-// the game's left-handed coordinates. Each backend converts at its boundary.
+// The game's own conventions hold on this side: volumes are in hundredths of a
+// decibel (0 is full volume, -10000 silence) and 3D vectors are the game's Vec3 in
+// its left-handed coordinates. Each backend converts at its boundary.
 //
 // Backends: createOpenALAudioDevice() (AudioAL.cpp, library tessara_platform_native)
 // and NullAudioDevice (AudioNull.h), which needs no sound card and is driven by a
 // clock the caller advances.
 #pragma once
+
+#include "shell/Math.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,17 +40,12 @@ AudioFormat pcmFormat(uint16_t channels, uint32_t samplesPerSec, uint16_t bitsPe
 // a consistent block size and a sample rate between 1000 and 384000.
 bool isPlayableFormat(const AudioFormat& format);
 
-struct AudioVector {
-    float x = 0, y = 0, z = 0;
-    bool operator==(const AudioVector& o) const = default;
-};
-
 // The listener, in game coordinates (left-handed: +x right, +y up, +z forward).
 struct AudioListener {
-    AudioVector position;
-    AudioVector velocity;
-    AudioVector front{0, 0, 1};
-    AudioVector top{0, 1, 0};
+    Vec3 position;
+    Vec3 velocity;
+    Vec3 front{0, 0, 1};
+    Vec3 top{0, 1, 0};
     // Game units per metre for the Doppler effect, attenuation per distance, Doppler strength.
     float distanceFactor = 1.0f;
     float rolloffFactor = 1.0f;
@@ -80,8 +77,8 @@ public:
     virtual ~AudioVoice() = default;
     virtual void setVolume(int32_t volume) = 0;
     // Position and velocity take effect at the device's next commitDeferredSettings.
-    virtual void setPosition(const AudioVector& position) = 0;
-    virtual void setVelocity(const AudioVector& velocity) = 0;
+    virtual void setPosition(const Vec3& position) = 0;
+    virtual void setVelocity(const Vec3& velocity) = 0;
     // Starts playing from the current position, once or looping; a playing voice
     // keeps its position and only takes the new looping flag.
     virtual void play(bool loop) = 0;

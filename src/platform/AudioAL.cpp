@@ -38,7 +38,7 @@ ALenum alFormat(const AudioFormat& format) {
     return format.bitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
 }
 
-void setVector(ALuint source, ALenum param, const AudioVector& v) { alSource3f(source, param, v.x, v.y, -v.z); }
+void setVector(ALuint source, ALenum param, const Vec3& v) { alSource3f(source, param, v.x, v.y, -v.z); }
 
 // Everything one open device shares. Each sample, voice and stream holds it, so
 // the context lives until the last of them is gone. Every AL call runs under mutex.
@@ -113,12 +113,12 @@ public:
         std::lock_guard<std::mutex> guard(core_->mutex);
         alSourcef(source_, AL_GAIN, audioGain(volume));
     }
-    void setPosition(const AudioVector& position) override {
+    void setPosition(const Vec3& position) override {
         std::lock_guard<std::mutex> guard(core_->mutex);
         position_ = position;
         pending_ = true;
     }
-    void setVelocity(const AudioVector& velocity) override {
+    void setVelocity(const Vec3& velocity) override {
         std::lock_guard<std::mutex> guard(core_->mutex);
         velocity_ = velocity;
         pending_ = true;
@@ -165,7 +165,7 @@ private:
     std::shared_ptr<ALCore> core_;
     std::shared_ptr<ALSampleImpl> sample_;
     ALuint source_;
-    AudioVector position_, velocity_;
+    Vec3 position_, velocity_;
     bool pending_ = false;
 };
 

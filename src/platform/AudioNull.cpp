@@ -54,11 +54,11 @@ public:
         std::lock_guard<std::mutex> guard(core_->mutex);
         volume_ = volume;
     }
-    void setPosition(const AudioVector& position) override {
+    void setPosition(const Vec3& position) override {
         std::lock_guard<std::mutex> guard(core_->mutex);
         pendingPosition_ = position;
     }
-    void setVelocity(const AudioVector& velocity) override {
+    void setVelocity(const Vec3& velocity) override {
         std::lock_guard<std::mutex> guard(core_->mutex);
         pendingVelocity_ = velocity;
     }
@@ -129,7 +129,7 @@ private:
     std::shared_ptr<NullAudioCore> core_;
     std::shared_ptr<NullSample> sample_;
     int32_t volume_ = 0;
-    AudioVector position_, velocity_, pendingPosition_, pendingVelocity_;
+    Vec3 position_, velocity_, pendingPosition_, pendingVelocity_;
     bool playing_ = false;
     bool looping_ = false;
     int plays_ = 0;

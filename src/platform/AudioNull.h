@@ -26,8 +26,8 @@ public:
     // What a test can see of one voice.
     struct VoiceState {
         int32_t volume = 0;
-        AudioVector position;  // as committed
-        AudioVector velocity;  // as committed
+        Vec3 position;  // as committed
+        Vec3 velocity;  // as committed
         bool playing = false;
         bool looping = false;
         int plays = 0;  // play calls that started or continued the voice

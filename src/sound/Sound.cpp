@@ -235,12 +235,12 @@ void listenerChanged() {
 
 }  // namespace
 
-void setListenerPosition(const AudioVector& position) {
+void setListenerPosition(const Vec3& position) {
     sys().listener.position = position;
     listenerChanged();
 }
 
-void setListenerOrientation(const AudioVector& front, const AudioVector& top) {
+void setListenerOrientation(const Vec3& front, const Vec3& top) {
     sys().listener.front = front;
     sys().listener.top = top;
     listenerChanged();

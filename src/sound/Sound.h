@@ -78,8 +78,8 @@ float musicVolume();
 int32_t soundVolume(float global, float own);
 
 // The listener follows the game's view; the changes are committed by updateSound.
-void setListenerPosition(const AudioVector& position);
-void setListenerOrientation(const AudioVector& front, const AudioVector& top);
+void setListenerPosition(const Vec3& position);
+void setListenerOrientation(const Vec3& front, const Vec3& top);
 // Distance and roll-off factor both (the game uses 0.05).
 void setListenerFactors(float factor);
 AudioListener listenerParams();

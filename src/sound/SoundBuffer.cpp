@@ -105,14 +105,14 @@ bool YSoundSource::isPlaying() {
     return voice_ && voice_->isPlaying();
 }
 
-void YSoundSource::setPosition(const AudioVector& position) {
+void YSoundSource::setPosition(const Vec3& position) {
     position_ = position;
     if (!voice_) return;
     voice_->setPosition(position);
     sound_detail::markCommitPending();
 }
 
-void YSoundSource::setVelocity(const AudioVector& velocity) {
+void YSoundSource::setVelocity(const Vec3& velocity) {
     velocity_ = velocity;
     if (!voice_) return;
     voice_->setVelocity(velocity);

@@ -60,8 +60,8 @@ public:
     bool isPlaying();
 
     // In game coordinates; they take effect at the next updateSound.
-    void setPosition(const AudioVector& position);
-    void setVelocity(const AudioVector& velocity);
+    void setPosition(const Vec3& position);
+    void setVelocity(const Vec3& velocity);
     // Own volume 0..1, on top of the effects volume.
     void setVolume(float volume);
     float volume() const { return volume_; }
@@ -78,7 +78,7 @@ private:
     YSoundBuffer* sound_;
     std::unique_ptr<AudioVoice> voice_;
     // Kept for a voice gained later.
-    AudioVector position_, velocity_;
+    Vec3 position_, velocity_;
     float volume_ = 1.0f;
     bool looping_ = false;
     bool playPending_ = false;

@@ -84,8 +84,8 @@ TEST_F(SoundSetTest, PlaysWaitForTheFrameUpdateAndAllOfThemAreIssued) {
     EXPECT_EQ(voice.plays, 2);
     EXPECT_TRUE(voice.playing);
     EXPECT_TRUE(voice.looping);
-    EXPECT_EQ(voice.position, (AudioVector{1, 2, 3}));
-    EXPECT_EQ(voice.velocity, (AudioVector{0, 0, 15}));
+    EXPECT_EQ(voice.position, (Vec3{1, 2, 3}));
+    EXPECT_EQ(voice.velocity, (Vec3{0, 0, 15}));
     EXPECT_FALSE(source->isPending());
 
     // Looping goes on past the end; stop keeps the place and rewind goes back.
@@ -158,6 +158,6 @@ TEST_F(SoundSetTest, ASourceRefusedAVoiceTriesAgainAtItsNextPlay) {
     ASSERT_EQ(device->voices().size(), 1u);
     NullAudioDevice::VoiceState voice = device->voices()[0];
     EXPECT_TRUE(voice.playing);
-    EXPECT_EQ(voice.position, (AudioVector{3, 0, 0}));
+    EXPECT_EQ(voice.position, (Vec3{3, 0, 0}));
     EXPECT_EQ(voice.volume, -2500);
 }

@@ -120,11 +120,11 @@ TEST_F(SoundSystem, ListenerChangesWaitForTheFrameUpdateAndSurviveAReopen) {
     setListenerFactors(0.05f);
     setListenerPosition({1, 2, 3});
     setListenerOrientation({0, 0, -1}, {0, 1, 0});
-    EXPECT_EQ(device->committedListener().position, (AudioVector{0, 0, 0}));
+    EXPECT_EQ(device->committedListener().position, (Vec3{0, 0, 0}));
     updateSound();
     AudioListener heard = device->committedListener();
-    EXPECT_EQ(heard.position, (AudioVector{1, 2, 3}));
-    EXPECT_EQ(heard.front, (AudioVector{0, 0, -1}));
+    EXPECT_EQ(heard.position, (Vec3{1, 2, 3}));
+    EXPECT_EQ(heard.front, (Vec3{0, 0, -1}));
     EXPECT_FLOAT_EQ(heard.distanceFactor, 0.05f);
     EXPECT_FLOAT_EQ(heard.rolloffFactor, 0.05f);
     EXPECT_FLOAT_EQ(heard.dopplerFactor, 1.0f);
