@@ -90,6 +90,8 @@ TEST(Strings, BadLengthsNeverWriteOutsideTheBuffer) {
     const Case cases[] = {
         {"negative length", {0xFF, 0xFF, 'a', 'b'}, ""},
         {"longer than the buffer", {0x08, 0x00, '1', '2', '3', '4', '5', '6', '7', '8'}, "12345678"},
+        // The terminator needs the last byte: a text as long as the buffer does not fit.
+        {"exactly as long as the buffer", {0x05, 0x00, '1', '2', '3', '4', '5'}, "12345"},
         {"longer than the data", {0x05, 0x00, 'a', 'b'}, ""},
         {"no length at all", {0x01}, ""},
     };
@@ -106,6 +108,14 @@ TEST(Strings, BadLengthsNeverWriteOutsideTheBuffer) {
         readNewString(again, text);
         EXPECT_EQ(text, c.newText) << c.name;
     }
+
+    // One byte shorter fits, terminator and all.
+    InMemStream in(std::vector<uint8_t>{0x04, 0x00, '1', '2', '3', '4'});
+    char buffer[6] = {'?', '?', '?', '?', '?', '!'};
+    readString(in, buffer, 5);
+    EXPECT_STREQ(buffer, "1234");
+    EXPECT_EQ(buffer[5], '!');
+    EXPECT_TRUE(in.good());
 }
 
 class FileStreams : public ::testing::Test {
