@@ -4,25 +4,20 @@
 
 namespace gpu {
 
-bool Matrix::operator==(const Matrix& o) const { return std::memcmp(m, o.m, sizeof m) == 0; }
-
-Matrix Matrix::operator*(const Matrix& o) const {
-    Matrix r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            r.m[i][j] = m[i][0] * o.m[0][j] + m[i][1] * o.m[1][j] + m[i][2] * o.m[2][j] + m[i][3] * o.m[3][j];
-    return r;
-}
-
 uint32_t verticesFor(Primitive primitive, uint32_t count) {
     if (count == 0) return 0;
     switch (primitive) {
-    case Primitive::PointList: return count;
-    case Primitive::LineList: return count * 2;
-    case Primitive::LineStrip: return count + 1;
-    case Primitive::TriangleList: return count * 3;
-    case Primitive::TriangleStrip:
-    case Primitive::TriangleFan: return count + 2;
+        case Primitive::PointList:
+            return count;
+        case Primitive::LineList:
+            return count * 2;
+        case Primitive::LineStrip:
+            return count + 1;
+        case Primitive::TriangleList:
+            return count * 3;
+        case Primitive::TriangleStrip:
+        case Primitive::TriangleFan:
+            return count + 2;
     }
     return 0;
 }
@@ -40,42 +35,67 @@ uint32_t fvfStride(uint32_t fvf) {
 
 uint32_t defaultRenderState(RS state) {
     switch (state) {
-    case RS::ZEnable: return 1;
-    case RS::ZWriteEnable: return 1;
-    case RS::ZFunc: return CmpLessEqual;
-    case RS::AlphaBlendEnable: return 0;
-    case RS::SrcBlend: return BlendOne;
-    case RS::DestBlend: return BlendZero;
-    case RS::CullMode: return CullCCW;
-    case RS::Lighting: return 1;
-    case RS::Ambient: return 0;
-    case RS::ShadeMode: return ShadeGouraud;
-    case RS::ColorWriteEnable: return WriteAll;
-    case RS::StencilEnable: return 0;
-    case RS::StencilFunc: return CmpAlways;
-    case RS::StencilRef: return 0;
-    case RS::StencilMask: return 0xFFFFFFFFu;
-    case RS::StencilWriteMask: return 0xFFFFFFFFu;
-    case RS::StencilFail:
-    case RS::StencilZFail:
-    case RS::StencilPass: return StencilKeep;
-    case RS::Count: break;
+        case RS::ZEnable:
+            return 1;
+        case RS::ZWriteEnable:
+            return 1;
+        case RS::ZFunc:
+            return CmpLessEqual;
+        case RS::AlphaBlendEnable:
+            return 0;
+        case RS::SrcBlend:
+            return BlendOne;
+        case RS::DestBlend:
+            return BlendZero;
+        case RS::CullMode:
+            return CullCCW;
+        case RS::Lighting:
+            return 1;
+        case RS::Ambient:
+            return 0;
+        case RS::ShadeMode:
+            return ShadeGouraud;
+        case RS::ColorWriteEnable:
+            return WriteAll;
+        case RS::StencilEnable:
+            return 0;
+        case RS::StencilFunc:
+            return CmpAlways;
+        case RS::StencilRef:
+            return 0;
+        case RS::StencilMask:
+            return 0xFFFFFFFFu;
+        case RS::StencilWriteMask:
+            return 0xFFFFFFFFu;
+        case RS::StencilFail:
+        case RS::StencilZFail:
+        case RS::StencilPass:
+            return StencilKeep;
+        case RS::Count:
+            break;
     }
     return 0;
 }
 
 uint32_t defaultTextureStageState(int stage, TSS state) {
     switch (state) {
-    case TSS::ColorOp: return stage == 0 ? OpModulate : OpDisable;
-    case TSS::AlphaOp: return stage == 0 ? OpSelectArg1 : OpDisable;
-    case TSS::ColorArg1:
-    case TSS::AlphaArg1: return ArgTexture;
-    case TSS::ColorArg2:
-    case TSS::AlphaArg2: return ArgCurrent;
-    case TSS::MagFilter:
-    case TSS::MinFilter: return FilterPoint;
-    case TSS::MipFilter: return FilterNone;
-    case TSS::Count: break;
+        case TSS::ColorOp:
+            return stage == 0 ? OpModulate : OpDisable;
+        case TSS::AlphaOp:
+            return stage == 0 ? OpSelectArg1 : OpDisable;
+        case TSS::ColorArg1:
+        case TSS::AlphaArg1:
+            return ArgTexture;
+        case TSS::ColorArg2:
+        case TSS::AlphaArg2:
+            return ArgCurrent;
+        case TSS::MagFilter:
+        case TSS::MinFilter:
+            return FilterPoint;
+        case TSS::MipFilter:
+            return FilterNone;
+        case TSS::Count:
+            break;
     }
     return 0;
 }
@@ -101,8 +121,8 @@ Device::Device() : link_(std::make_shared<Device*>(this)) {
             stageStates_[s][i] = defaultTextureStageState(s, static_cast<TSS>(i));
 }
 
-void Device::setTransform(TransformKind kind, const Matrix& m) {
-    Matrix& current = transforms_[static_cast<int>(kind)];
+void Device::setTransform(TransformKind kind, const Mat4& m) {
+    Mat4& current = transforms_[static_cast<int>(kind)];
     if (current == m) return;
     current = m;
     ++stateChanges_;

@@ -1,7 +1,7 @@
 // The graphics device: a small interface in the spirit of Direct3D 8 that the
-// renderer speaks. Transforms are row-vector Direct3D matrices (left-handed,
-// depth 0..1, clockwise front faces, texture v downward); a backend converts
-// them once at its boundary. Two backends: OpenGL 3.3 (GpuGL.cpp) and a null
+// renderer speaks, in the game's own maths and colour types. Transforms are
+// row-vector matrices (left-handed, depth 0..1, clockwise front faces, texture
+// v downward); a backend converts them once at its boundary. Two backends: OpenGL 3.3 (GpuGL.cpp) and a null
 // device that records what it is asked to draw (GpuNull.cpp).
 //
 // State setters go through a cache (GpuStateCache below), so a backend only
@@ -14,41 +14,59 @@
 #include <vector>
 
 #include "platform/Image.h"
+#include "shell/Color.h"
+#include "shell/Math.h"
 
 namespace gpu {
-
-// A 4x4 matrix in Direct3D's row-vector convention (translation in the fourth row).
-struct Matrix {
-    float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-    bool operator==(const Matrix& o) const;
-    Matrix operator*(const Matrix& o) const;
-};
-
-struct Vector3 {
-    float x = 0, y = 0, z = 0;
-};
-
-struct Color4 {
-    float r = 0, g = 0, b = 0, a = 0;
-    constexpr bool operator==(const Color4& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
-};
 
 enum class TransformKind { World, View, Projection, Count };
 
 // Render states and their values, named after the Direct3D ones they stand for.
 enum class RS {
-    ZEnable, ZWriteEnable, ZFunc,
-    AlphaBlendEnable, SrcBlend, DestBlend,
-    CullMode, Lighting, Ambient, ShadeMode, ColorWriteEnable,
-    StencilEnable, StencilFunc, StencilRef, StencilMask, StencilWriteMask,
-    StencilFail, StencilZFail, StencilPass,
+    ZEnable,
+    ZWriteEnable,
+    ZFunc,
+    AlphaBlendEnable,
+    SrcBlend,
+    DestBlend,
+    CullMode,
+    Lighting,
+    Ambient,
+    ShadeMode,
+    ColorWriteEnable,
+    StencilEnable,
+    StencilFunc,
+    StencilRef,
+    StencilMask,
+    StencilWriteMask,
+    StencilFail,
+    StencilZFail,
+    StencilPass,
     Count
 };
-enum Blend : uint32_t { BlendZero, BlendOne, BlendSrcColor, BlendInvSrcColor, BlendSrcAlpha, BlendInvSrcAlpha,
-                        BlendDestAlpha, BlendInvDestAlpha, BlendDestColor, BlendInvDestColor };
+enum Blend : uint32_t {
+    BlendZero,
+    BlendOne,
+    BlendSrcColor,
+    BlendInvSrcColor,
+    BlendSrcAlpha,
+    BlendInvSrcAlpha,
+    BlendDestAlpha,
+    BlendInvDestAlpha,
+    BlendDestColor,
+    BlendInvDestColor
+};
 enum Cmp : uint32_t { CmpNever, CmpLess, CmpEqual, CmpLessEqual, CmpGreater, CmpNotEqual, CmpGreaterEqual, CmpAlways };
-enum StencilOp : uint32_t { StencilKeep, StencilZero, StencilReplace, StencilIncrSat, StencilDecrSat, StencilInvert,
-                            StencilIncr, StencilDecr };
+enum StencilOp : uint32_t {
+    StencilKeep,
+    StencilZero,
+    StencilReplace,
+    StencilIncrSat,
+    StencilDecrSat,
+    StencilInvert,
+    StencilIncr,
+    StencilDecr
+};
 // CullCW removes the triangles that appear clockwise on screen (Direct3D's names).
 enum Cull : uint32_t { CullNone, CullCW, CullCCW };
 enum Shade : uint32_t { ShadeFlat, ShadeGouraud };
@@ -77,13 +95,16 @@ int fvfTexCount(uint32_t fvf);
 
 enum ClearFlags : uint32_t { ClearTarget = 1, ClearZBuffer = 2, ClearStencil = 4 };
 
+// Colours of lights and materials start transparent black, as the device's own.
+constexpr Color kNoColor{0, 0, 0, 0};
+
 struct Light {
-    Color4 diffuse, specular, ambient;
-    Vector3 position, direction;
+    Color diffuse = kNoColor, specular = kNoColor, ambient = kNoColor;
+    Vec3 position, direction;
 };
 
 struct Material {
-    Color4 diffuse, ambient, specular, emissive;
+    Color diffuse = kNoColor, ambient = kNoColor, specular = kNoColor, emissive = kNoColor;
     float power = 0;
     bool operator==(const Material& o) const {
         return diffuse == o.diffuse && ambient == o.ambient && specular == o.specular && emissive == o.emissive &&
@@ -156,8 +177,8 @@ public:
     virtual DeviceInfo info() const = 0;
 
     // --- states (cached: a backend sees only real changes)
-    void setTransform(TransformKind kind, const Matrix& m);
-    const Matrix& transform(TransformKind kind) const { return transforms_[static_cast<int>(kind)]; }
+    void setTransform(TransformKind kind, const Mat4& m);
+    const Mat4& transform(TransformKind kind) const { return transforms_[static_cast<int>(kind)]; }
     void setRenderState(RS state, uint32_t value);
     uint32_t renderState(RS state) const { return renderStates_[static_cast<int>(state)]; }
     void setTextureStageState(int stage, TSS state, uint32_t value);
@@ -192,8 +213,8 @@ public:
     // --- drawing. Draws check their ranges against the bound buffers and draw
     // nothing that would read past them.
     virtual void drawPrimitive(Primitive primitive, uint32_t startVertex, uint32_t count) = 0;
-    virtual void drawIndexedPrimitive(Primitive primitive, uint32_t minIndex, uint32_t vertexCount,
-                                      uint32_t startIndex, uint32_t count) = 0;
+    virtual void drawIndexedPrimitive(Primitive primitive, uint32_t minIndex, uint32_t vertexCount, uint32_t startIndex,
+                                      uint32_t count) = 0;
     // Draws count primitives from memory with the current vertex format.
     virtual void drawPrimitiveUP(Primitive primitive, uint32_t count, const void* vertices, uint32_t stride) = 0;
     virtual void clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) = 0;
@@ -223,7 +244,7 @@ public:
 protected:
     Device();
     // Called only when a value really changes.
-    virtual void applyTransform(TransformKind kind, const Matrix& m) = 0;
+    virtual void applyTransform(TransformKind kind, const Mat4& m) = 0;
     virtual void applyRenderState(RS state, uint32_t value) = 0;
     virtual void applyTextureStageState(int stage, TSS state, uint32_t value) = 0;
     virtual void applyTexture(int stage, Texture* texture) = 0;
@@ -241,7 +262,7 @@ protected:
     uint32_t streamStride_ = 0;
 
 private:
-    Matrix transforms_[static_cast<int>(TransformKind::Count)];
+    Mat4 transforms_[static_cast<int>(TransformKind::Count)];
     uint32_t renderStates_[static_cast<int>(RS::Count)];
     uint32_t stageStates_[kStages][static_cast<int>(TSS::Count)];
     Texture* textures_[kStages] = {nullptr, nullptr};
@@ -265,9 +286,9 @@ uint32_t defaultTextureStageState(int stage, TSS state);
 struct DrawRecord {
     enum Kind { Buffer, Indexed, Memory } kind = Buffer;
     Primitive primitive = Primitive::TriangleList;
-    uint32_t count = 0;          // primitives
-    uint32_t startVertex = 0;    // Buffer: first vertex; Indexed: first index
-    uint32_t vertexCount = 0;    // vertices read (Indexed: the range given)
+    uint32_t count = 0;        // primitives
+    uint32_t startVertex = 0;  // Buffer: first vertex; Indexed: first index
+    uint32_t vertexCount = 0;  // vertices read (Indexed: the range given)
     uint32_t fvf = 0;
     const Texture* textures[kStages] = {nullptr, nullptr};
     uint32_t colorOp[kStages] = {0, 0};
@@ -275,7 +296,7 @@ struct DrawRecord {
     uint32_t zEnable = 0, zFunc = 0, cullMode = 0, stencilEnable = 0, colorWrite = 0;
     bool lighting = false, light0 = false;
     Material material;
-    Matrix world, view, projection;
+    Mat4 world, view, projection;
     const Texture* target = nullptr;
     std::vector<uint8_t> vertices;  // Memory draws: a copy of the bytes drawn
 };
@@ -331,7 +352,7 @@ public:
     static const std::vector<uint16_t>& indexValues(const IndexBuffer& buffer);
 
 protected:
-    void applyTransform(TransformKind, const Matrix&) override {}
+    void applyTransform(TransformKind, const Mat4&) override {}
     void applyRenderState(RS, uint32_t) override {}
     void applyTextureStageState(int, TSS, uint32_t) override {}
     void applyTexture(int, Texture*) override {}

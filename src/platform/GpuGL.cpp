@@ -144,35 +144,45 @@ void main() {
 )";
 
 GLenum glCompare(uint32_t cmp) {
-    static const GLenum table[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    static const GLenum table[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
+                                   GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
     return cmp < 8 ? table[cmp] : GL_ALWAYS;
 }
 
 GLenum glBlend(uint32_t blend) {
-    static const GLenum table[] = {GL_ZERO,      GL_ONE,       GL_SRC_COLOR,           GL_ONE_MINUS_SRC_COLOR,
-                                   GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
+    static const GLenum table[] = {GL_ZERO,      GL_ONE,
+                                   GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
+                                   GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                   GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
                                    GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR};
     return blend < 10 ? table[blend] : GL_ONE;
 }
 
 GLenum glStencilOpOf(uint32_t op) {
-    static const GLenum table[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    static const GLenum table[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
+                                   GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
     return op < 8 ? table[op] : GL_KEEP;
 }
 
 GLenum glPrimitive(Primitive p) {
     switch (p) {
-    case Primitive::PointList: return GL_POINTS;
-    case Primitive::LineList: return GL_LINES;
-    case Primitive::LineStrip: return GL_LINE_STRIP;
-    case Primitive::TriangleList: return GL_TRIANGLES;
-    case Primitive::TriangleStrip: return GL_TRIANGLE_STRIP;
-    case Primitive::TriangleFan: return GL_TRIANGLE_FAN;
+        case Primitive::PointList:
+            return GL_POINTS;
+        case Primitive::LineList:
+            return GL_LINES;
+        case Primitive::LineStrip:
+            return GL_LINE_STRIP;
+        case Primitive::TriangleList:
+            return GL_TRIANGLES;
+        case Primitive::TriangleStrip:
+            return GL_TRIANGLE_STRIP;
+        case Primitive::TriangleFan:
+            return GL_TRIANGLE_FAN;
     }
     return GL_TRIANGLES;
 }
 
-Color4 argbColor(uint32_t argb) {
+Color argbColor(uint32_t argb) {
     return {((argb >> 16) & 255) / 255.0f, ((argb >> 8) & 255) / 255.0f, (argb & 255) / 255.0f,
             ((argb >> 24) & 255) / 255.0f};
 }
@@ -254,7 +264,7 @@ public:
     bool readBackBuffer(Image& image) override;
 
 protected:
-    void applyTransform(TransformKind, const Matrix&) override { dirtyTransform_ = true; }
+    void applyTransform(TransformKind, const Mat4&) override { dirtyTransform_ = true; }
     void applyRenderState(RS state, uint32_t value) override;
     void applyTextureStageState(int stage, TSS state, uint32_t value) override;
     void applyTexture(int stage, Texture* texture) override;
@@ -392,7 +402,8 @@ bool GLDevice::init(std::string& error) {
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
 
     // Bring GL to the Direct3D defaults the state cache starts from.
-    for (int i = 0; i < static_cast<int>(RS::Count); ++i) applyRenderState(static_cast<RS>(i), renderState(static_cast<RS>(i)));
+    for (int i = 0; i < static_cast<int>(RS::Count); ++i)
+        applyRenderState(static_cast<RS>(i), renderState(static_cast<RS>(i)));
     setViewport();
     while (glGetError() != GL_NO_ERROR) {
     }
@@ -496,29 +507,52 @@ void GLDevice::updateIndexBuffer(IndexBuffer& buffer, const uint16_t* data, uint
 
 void GLDevice::applyRenderState(RS state, uint32_t value) {
     switch (state) {
-    case RS::ZEnable: value ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST); break;
-    case RS::ZWriteEnable: glDepthMask(value ? GL_TRUE : GL_FALSE); break;
-    case RS::ZFunc: glDepthFunc(glCompare(value)); break;
-    case RS::AlphaBlendEnable: value ? glEnable(GL_BLEND) : glDisable(GL_BLEND); break;
-    case RS::SrcBlend:
-    case RS::DestBlend: glBlendFunc(glBlend(renderState(RS::SrcBlend)), glBlend(renderState(RS::DestBlend))); break;
-    case RS::CullMode: applyCull(); break;
-    case RS::Lighting:
-    case RS::Ambient:
-    case RS::ShadeMode: dirtyMisc_ = true; break;
-    case RS::ColorWriteEnable:
-        glColorMask((value & WriteRed) != 0, (value & WriteGreen) != 0, (value & WriteBlue) != 0,
-                    (value & WriteAlpha) != 0);
-        break;
-    case RS::StencilEnable: value ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST); break;
-    case RS::StencilFunc:
-    case RS::StencilRef:
-    case RS::StencilMask: applyStencilFunc(); break;
-    case RS::StencilWriteMask: glStencilMask(value); break;
-    case RS::StencilFail:
-    case RS::StencilZFail:
-    case RS::StencilPass: applyStencilOps(); break;
-    case RS::Count: break;
+        case RS::ZEnable:
+            value ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+            break;
+        case RS::ZWriteEnable:
+            glDepthMask(value ? GL_TRUE : GL_FALSE);
+            break;
+        case RS::ZFunc:
+            glDepthFunc(glCompare(value));
+            break;
+        case RS::AlphaBlendEnable:
+            value ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+            break;
+        case RS::SrcBlend:
+        case RS::DestBlend:
+            glBlendFunc(glBlend(renderState(RS::SrcBlend)), glBlend(renderState(RS::DestBlend)));
+            break;
+        case RS::CullMode:
+            applyCull();
+            break;
+        case RS::Lighting:
+        case RS::Ambient:
+        case RS::ShadeMode:
+            dirtyMisc_ = true;
+            break;
+        case RS::ColorWriteEnable:
+            glColorMask((value & WriteRed) != 0, (value & WriteGreen) != 0, (value & WriteBlue) != 0,
+                        (value & WriteAlpha) != 0);
+            break;
+        case RS::StencilEnable:
+            value ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST);
+            break;
+        case RS::StencilFunc:
+        case RS::StencilRef:
+        case RS::StencilMask:
+            applyStencilFunc();
+            break;
+        case RS::StencilWriteMask:
+            glStencilMask(value);
+            break;
+        case RS::StencilFail:
+        case RS::StencilZFail:
+        case RS::StencilPass:
+            applyStencilOps();
+            break;
+        case RS::Count:
+            break;
     }
 }
 
@@ -581,7 +615,7 @@ void GLDevice::applyIndices() {
 }
 
 // Inverse transpose of the upper 3 x 3 of the world matrix, row-major, for normals.
-void normalMatrix(const Matrix& w, float out[9]) {
+void normalMatrix(const Mat4& w, float out[9]) {
     float a = w.m[0][0], b = w.m[0][1], c = w.m[0][2];
     float d = w.m[1][0], e = w.m[1][1], f = w.m[1][2];
     float g = w.m[2][0], h = w.m[2][1], i = w.m[2][2];
@@ -594,15 +628,15 @@ void normalMatrix(const Matrix& w, float out[9]) {
     }
     float inv = 1.0f / det;
     // The inverse's transpose is the cofactor matrix over the determinant.
-    float cof[9] = {A, B, C, -(b * i - c * h), a * i - c * g, -(a * h - b * g), b * f - c * e, -(a * f - c * d),
-                    a * e - b * d};
+    float cof[9] = {
+        A, B, C, -(b * i - c * h), a * i - c * g, -(a * h - b * g), b * f - c * e, -(a * f - c * d), a * e - b * d};
     for (int k = 0; k < 9; ++k) out[k] = cof[k] * inv;
 }
 
 void GLDevice::flushUniforms() {
     if (dirtyTransform_) {
-        Matrix wvp = transform(TransformKind::World) * transform(TransformKind::View) *
-                     transform(TransformKind::Projection);
+        Mat4 wvp =
+            transform(TransformKind::World) * transform(TransformKind::View) * transform(TransformKind::Projection);
         glUniformMatrix4fv(u_.worldViewProj, 1, GL_FALSE, &wvp.m[0][0]);
         // n' = n * N (row vector) is N^T * n for GL: the row-major array read as columns.
         float nm[9];
@@ -612,10 +646,12 @@ void GLDevice::flushUniforms() {
     }
     if (dirtyLight_) {
         const Light& l = light();
-        Vector3 d = l.direction;
+        Vec3 d = l.direction;
         float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-        if (len > 0) glUniform3f(u_.lightDir, -d.x / len, -d.y / len, -d.z / len);
-        else glUniform3f(u_.lightDir, 0, 0, 0);
+        if (len > 0)
+            glUniform3f(u_.lightDir, -d.x / len, -d.y / len, -d.z / len);
+        else
+            glUniform3f(u_.lightDir, 0, 0, 0);
         glUniform4f(u_.lightDiffuse, l.diffuse.r, l.diffuse.g, l.diffuse.b, l.diffuse.a);
         glUniform4f(u_.lightAmbient, l.ambient.r, l.ambient.g, l.ambient.b, l.ambient.a);
         glUniform1i(u_.light0, lightEnabled() ? 1 : 0);
@@ -630,7 +666,7 @@ void GLDevice::flushUniforms() {
     }
     if (dirtyMisc_) {
         glUniform1i(u_.lighting, renderState(RS::Lighting) ? 1 : 0);
-        Color4 ambient = argbColor(renderState(RS::Ambient));
+        Color ambient = argbColor(renderState(RS::Ambient));
         glUniform4f(u_.globalAmbient, ambient.r, ambient.g, ambient.b, ambient.a);
         glUniform1i(u_.flat, renderState(RS::ShadeMode) == ShadeFlat ? 1 : 0);
         glUniform1i(u_.flipY, target_ ? 1 : 0);
@@ -757,7 +793,7 @@ void GLDevice::drawPrimitiveUP(Primitive primitive, uint32_t count, const void* 
 void GLDevice::clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) {
     GLbitfield mask = 0;
     if (flags & ClearTarget) {
-        Color4 c = argbColor(argb);
+        Color c = argbColor(argb);
         glClearColor(c.r, c.g, c.b, c.a);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         mask |= GL_COLOR_BUFFER_BIT;

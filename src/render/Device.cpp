@@ -34,15 +34,6 @@ unsigned textureScaleFor(bool multiTexture, uint32_t textureMemoryMB) {
     return scale;
 }
 
-gpu::Matrix toGpu(const Mat4& m) {
-    gpu::Matrix out;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) out.m[i][j] = m.m[i][j];
-    return out;
-}
-
-gpu::Color4 toGpu(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-
 uint32_t opaqueArgb(const Color& c) {
     auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
     return 0xFF000000u | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
@@ -50,8 +41,8 @@ uint32_t opaqueArgb(const Color& c) {
 
 XDevice::XDevice(Window& window) : window_(window) {
     // The shared material starts as opaque black everywhere, power 0.
-    gpu::Color4 black{0, 0, 0, 1};
-    sharedMaterial_.diffuse = sharedMaterial_.ambient = sharedMaterial_.specular = sharedMaterial_.emissive = black;
+    sharedMaterial_.diffuse = sharedMaterial_.ambient = sharedMaterial_.specular = sharedMaterial_.emissive =
+        kOpaqueBlack;
 }
 
 XDevice::~XDevice() { release(); }
@@ -153,21 +144,20 @@ bool XDevice::resizeToWindow() {
 void XDevice::frameLight() {
     static const Vec3 direction = normalize(Vec3(-0.3f, -0.7f, 1.0f));
     Light light;
-    light.diffuse = toGpu(kLightDiffuse);
-    light.specular = {1, 1, 1, 1};
-    light.ambient = toGpu(kLightAmbient);
-    light.position = {300, 1000, -1000};
-    light.direction = {direction.x, direction.y, direction.z};
+    light.diffuse = kLightDiffuse;
+    light.specular = kOpaqueWhite;
+    light.ambient = kLightAmbient;
+    light.position = Vec3(300, 1000, -1000);
+    light.direction = direction;
     gpu_->setLight(light);
 }
 
 void XDevice::beginFrame() {
     if (!gpu_) return;
     frameLight();
-    gpu::Matrix identity;
-    gpu_->setTransform(TransformKind::Projection, identity);
-    gpu_->setTransform(TransformKind::View, identity);
-    gpu_->setTransform(TransformKind::World, identity);
+    gpu_->setTransform(TransformKind::Projection, Mat4());
+    gpu_->setTransform(TransformKind::View, Mat4());
+    gpu_->setTransform(TransformKind::World, Mat4());
     gpu_->setRenderState(RS::CullMode, CullNone);
     gpu_->setRenderState(RS::Lighting, 1);
     gpu_->setRenderState(RS::ZFunc, CmpAlways);
@@ -213,10 +203,9 @@ void XDevice::clear(const Color& rgb) {
 void XDevice::begin2D(float left, float width, float top, float height) {
     if (!gpu_) return;
     gpu_->setTransform(TransformKind::Projection,
-                       toGpu(Mat4::orthoOffCenterLH(left, left + width, top + height, top, -1.0f, 1.0f)));
-    gpu::Matrix identity;
-    gpu_->setTransform(TransformKind::View, identity);
-    gpu_->setTransform(TransformKind::World, identity);
+                       Mat4::orthoOffCenterLH(left, left + width, top + height, top, -1.0f, 1.0f));
+    gpu_->setTransform(TransformKind::View, Mat4());
+    gpu_->setTransform(TransformKind::World, Mat4());
     gpu_->setRenderState(RS::CullMode, CullNone);
     gpu_->lightEnable(false);
     gpu_->setRenderState(RS::ZEnable, 0);
@@ -228,10 +217,9 @@ void XDevice::begin2D(float left, float width, float top, float height) {
 void XDevice::begin3D(float fovDegrees, float aspect, float zNear, float zFar) {
     if (!gpu_) return;
     gpu_->setTransform(TransformKind::Projection,
-                       toGpu(Mat4::perspectiveFovLH(fovDegrees * 0.017453292f, aspect, zNear, zFar)));
-    gpu::Matrix identity;
-    gpu_->setTransform(TransformKind::View, identity);
-    gpu_->setTransform(TransformKind::World, identity);
+                       Mat4::perspectiveFovLH(fovDegrees * 0.017453292f, aspect, zNear, zFar));
+    gpu_->setTransform(TransformKind::View, Mat4());
+    gpu_->setTransform(TransformKind::World, Mat4());
     gpu_->setRenderState(RS::CullMode, CullCCW);
     gpu_->setRenderState(RS::ZFunc, CmpLess);
     gpu_->setRenderState(RS::ZEnable, 1);
@@ -256,7 +244,7 @@ void XDevice::setMaterial(const gpu::Material& material) {
 
 void XDevice::setMaterialColor(const Color& color) {
     sharedMaterial_.diffuse.a = color.a;
-    sharedMaterial_.emissive = toGpu(color);
+    sharedMaterial_.emissive = color;
     if (gpu_) gpu_->setMaterial(sharedMaterial_);
 }
 
@@ -277,11 +265,11 @@ void XDevice::bindTexture(const XTextureBase* texture, int stage) {
 
 void XDevice::setViewMatrix(const Mat4& m) {
     view_ = m;
-    if (gpu_) gpu_->setTransform(TransformKind::View, toGpu(m));
+    if (gpu_) gpu_->setTransform(TransformKind::View, m);
 }
 
 void XDevice::setWorldMatrix(const Mat4& m) {
-    if (gpu_) gpu_->setTransform(TransformKind::World, toGpu(m));
+    if (gpu_) gpu_->setTransform(TransformKind::World, m);
 }
 
 void XDevice::alphaBlend() {
@@ -376,10 +364,9 @@ void XDevice::shadowVolumeBack() {
 
 void XDevice::shadowResolve() {
     if (!gpu_) return;
-    gpu::Matrix saved = gpu_->transform(TransformKind::Projection);
-    gpu::Matrix identity;
-    gpu_->setTransform(TransformKind::Projection, identity);
-    gpu_->setTransform(TransformKind::World, identity);
+    Mat4 saved = gpu_->transform(TransformKind::Projection);
+    gpu_->setTransform(TransformKind::Projection, Mat4());
+    gpu_->setTransform(TransformKind::World, Mat4());
     gpu_->setRenderState(RS::StencilRef, 0);
     gpu_->setRenderState(RS::StencilFunc, CmpNotEqual);
     gpu_->setRenderState(RS::StencilZFail, StencilReplace);

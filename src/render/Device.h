@@ -148,8 +148,5 @@ void setTextureScale(unsigned scale);
 // below 2 and 4 when above 4; a device that reports under 1 MiB counts as 1 MiB.
 unsigned textureScaleFor(bool multiTexture, uint32_t textureMemoryMB);
 
-// Conversions to the graphics interface.
-gpu::Matrix toGpu(const Mat4& m);
-gpu::Color4 toGpu(const Color& c);
 // 0xFF000000 | R << 16 | G << 8 | B with each channel x 255 truncated.
 uint32_t opaqueArgb(const Color& c);

@@ -12,7 +12,7 @@ TEST(GpuStates, OnlyRealChangesReachTheBackend) {
     EXPECT_EQ(device.stateChanges(), before);
     device.setRenderState(RS::ZFunc, CmpLess);
     device.setRenderState(RS::ZFunc, CmpLess);
-    Matrix m;
+    Mat4 m;
     m.m[3][2] = 5;
     device.setTransform(TransformKind::World, m);
     device.setTransform(TransformKind::World, m);

@@ -156,7 +156,7 @@ TEST_F(DevicePresets, BlendPresets) {
 
 TEST_F(DevicePresets, ShadowVolumesAndTheirResolve) {
     device->begin3D(50, 1.0f, 0.1f, 500);
-    Matrix projection = gpu().transform(TransformKind::Projection);
+    Mat4 projection = gpu().transform(TransformKind::Projection);
     device->shadowVolumeFront();
     EXPECT_EQ(gpu().renderState(RS::ColorWriteEnable), 0u);
     EXPECT_EQ(gpu().renderState(RS::StencilPass), StencilIncr);
@@ -176,7 +176,7 @@ TEST_F(DevicePresets, ShadowVolumesAndTheirResolve) {
     EXPECT_EQ(d.colorOp[0], OpSelectArg2);
     EXPECT_EQ(d.stencilEnable, 1u);
     EXPECT_FLOAT_EQ(d.material.emissive.b, 0.7f);
-    EXPECT_TRUE(d.projection == Matrix());
+    EXPECT_TRUE(d.projection == Mat4());
     const float* v = reinterpret_cast<const float*>(d.vertices.data());
     EXPECT_FLOAT_EQ(v[0], -1.0f);
     EXPECT_FLOAT_EQ(v[2], 1.0f);

@@ -87,6 +87,15 @@ protected:
         EXPECT_FLOAT_EQ(vertex(d, 2).y, y1);
     }
 
+    // A drawn colour, channel by channel.
+    template <class C>
+    static void expectColor(const C& got, const Color& want) {
+        EXPECT_FLOAT_EQ(got.r, want.r);
+        EXPECT_FLOAT_EQ(got.g, want.g);
+        EXPECT_FLOAT_EQ(got.b, want.b);
+        EXPECT_FLOAT_EQ(got.a, want.a);
+    }
+
     UILayout screen;
     std::unique_ptr<XDevice> device_;
 
@@ -107,7 +116,7 @@ TEST_F(Draw, TextRunsAndMenuItemsAtTheirPlaces) {
     ASSERT_EQ(gpu().draws.size(), 4u);
     const gpu::DrawRecord& glyph = gpu().draws[0];
     expectQuad(glyph, 100, 50, 116, 66);
-    EXPECT_EQ(glyph.material.emissive, (gpu::Color4{1, 0, 0, 1}));
+    EXPECT_EQ(glyph.material.emissive, (Color{1, 0, 0, 1}));
     EXPECT_EQ(glyph.primitive, gpu::Primitive::TriangleFan);
     expectQuad(gpu().draws[2], 100, 66, 132, 98);
     // The shadow: 0.03 of the size right and down, alpha 0.2333.
@@ -147,19 +156,27 @@ TEST_F(Draw, ControlsDrawTheirPictures) {
     EXPECT_FLOAT_EQ(vertex(d[0], 0).u, 1);  // the left arrow is the picture mirrored
     EXPECT_NE(d[0].textures[0], nullptr);
     EXPECT_EQ(d[0].fvf, gpu::FvfXyz | gpu::FvfTex1);
-    EXPECT_EQ(d[0].material.emissive, (gpu::Color4{1, 0.8f, 0, 1}));
+    EXPECT_EQ(d[0].material.emissive, (Color{1, 0.8f, 0, 1}));
     expectQuad(d[1], 31.2f, 0, 42.4f, 16);
     EXPECT_FLOAT_EQ(vertex(d[1], 0).u, 0);
     expectQuad(d[2], 17.2f, 0, 33.2f, 16);  // "a" centred in the 20 between the arrows
+    expectColor(d[2].material.emissive, Color(1, 0.8f, 0, 1));  // the list's own colour, not the font's
 
     expectQuad(d[3], 0, 16, 100, 36);
     expectQuad(d[4], 0, 16, 25, 36);
     EXPECT_FLOAT_EQ(vertex(d[4], 2).u, 0.25f);
-    EXPECT_EQ(d[4].material.emissive, (gpu::Color4{0, 1, 0, 1}));
+    EXPECT_EQ(d[4].material.emissive, (Color{0, 1, 0, 1}));
     expectQuad(d[5], 25 - 13, 16 - 3, 25 + 13, 36 + 3);
     expectQuad(d[6], 0, 36, 60, 52);
     expectQuad(d[7], 0, 52, 30, 62);
-    EXPECT_EQ(d[7].material.emissive, (gpu::Color4{0, 0, 1, 1}));
+    EXPECT_EQ(d[7].material.emissive, (Color{0, 0, 1, 1}));
+
+    // A focused list shows its option in its hot colour.
+    screen.findControl("s")->setFocus();
+    gpu().draws.clear();
+    screen.draw();
+    ASSERT_GE(gpu().draws.size(), 3u);
+    expectColor(gpu().draws[2].material.emissive, Color(1, 0x77 / 255.0f, 0, 1));
 }
 
 }  // namespace
