@@ -79,6 +79,8 @@ class InMemStream : public InStream {
 public:
     InMemStream(const void* data, size_t size);
     explicit InMemStream(const std::vector<uint8_t>& data) : InMemStream(data.data(), data.size()) {}
+    // The stream reads the caller's bytes in place, so they must outlive it.
+    explicit InMemStream(std::vector<uint8_t>&&) = delete;
 
     void read(void* dest, int count) override;
     void skip(int count) override;

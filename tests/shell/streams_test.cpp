@@ -110,7 +110,8 @@ TEST(Strings, BadLengthsNeverWriteOutsideTheBuffer) {
     }
 
     // One byte shorter fits, terminator and all.
-    InMemStream in(std::vector<uint8_t>{0x04, 0x00, '1', '2', '3', '4'});
+    const std::vector<uint8_t> fits{0x04, 0x00, '1', '2', '3', '4'};
+    InMemStream in(fits);
     char buffer[6] = {'?', '?', '?', '?', '?', '!'};
     readString(in, buffer, 5);
     EXPECT_STREQ(buffer, "1234");
