@@ -9,6 +9,7 @@
 // Conversions at this boundary: volumes in hundredths of a decibel become gains,
 // and vectors flip z, since the game is left-handed and OpenAL right-handed.
 #include "platform/Audio.h"
+#include "platform/AudioRing.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -174,7 +175,7 @@ public:
     // Called with the core's mutex held, with a fresh source and its buffers.
     ALStreamImpl(std::shared_ptr<ALCore> core, const AudioFormat& format, uint32_t size, ALuint source,
                  const ALuint (&buffers)[kStreamBuffers])
-        : core_(std::move(core)), format_(format), ring_(size, 0), source_(source) {
+        : core_(std::move(core)), ring_(format, size), source_(source) {
         for (ALuint b : buffers) {
             buffers_.push_back(b);
             free_.push_back(b);
@@ -196,41 +197,28 @@ public:
         alDeleteBuffers(static_cast<ALsizei>(buffers_.size()), buffers_.data());
     }
 
-    const AudioFormat& format() const override { return format_; }
-    uint32_t size() const override { return static_cast<uint32_t>(ring_.size()); }
+    const AudioFormat& format() const override { return ring_.format(); }
+    uint32_t size() const override { return ring_.size(); }
 
     bool setNotifications(const std::vector<uint32_t>& positions, std::function<void()> notify) override {
         std::lock_guard<std::mutex> guard(core_->mutex);
-        for (uint32_t p : positions)
-            if (p >= ring_.size()) return false;
-        marks_ = positions;
-        notify_ = std::move(notify);
-        return true;
+        return ring_.setMarks(positions, std::move(notify));
     }
     bool getCurrentPosition(uint32_t& play) override {
         std::lock_guard<std::mutex> guard(core_->mutex);
-        play = cursor_;
+        play = ring_.cursor();
         return true;
     }
     bool setCurrentPosition(uint32_t position) override {
         std::lock_guard<std::mutex> guard(core_->mutex);
-        if (position >= ring_.size()) return false;
+        if (!ring_.setCursor(position)) return false;
         detach();
-        cursor_ = position - position % format_.blockAlign;
         service();
         return true;
     }
     bool lock(uint32_t offset, uint32_t bytes, Region& region) override {
-        uint32_t size = static_cast<uint32_t>(ring_.size());
-        if (offset >= size || bytes > size || bytes == 0) return false;
-        region = Region();
-        region.first = ring_.data() + offset;
-        region.firstSize = std::min(bytes, size - offset);
-        if (region.firstSize < bytes) {
-            region.second = ring_.data();
-            region.secondSize = bytes - region.firstSize;
-        }
-        return true;
+        std::lock_guard<std::mutex> guard(core_->mutex);
+        return ring_.lock(offset, bytes, region);
     }
     bool unlock(const Region&) override { return true; }
     void setVolume(int32_t volume) override {
@@ -239,7 +227,7 @@ public:
     }
     void play(bool loop) override {
         std::lock_guard<std::mutex> guard(core_->mutex);
-        looping_ = loop;
+        ring_.start(loop);
         playing_ = true;
         service();
     }
@@ -264,22 +252,15 @@ public:
             alSourceUnqueueBuffers(source_, 1, &b);
             free_.push_back(b);
         }
-        uint32_t size = static_cast<uint32_t>(ring_.size());
-        while (!free_.empty() && !ended_) {
-            uint32_t n = std::min(chunk_, size - cursor_);
+        const AudioFormat& format = ring_.format();
+        while (!free_.empty()) {
+            AudioRing::Span span = ring_.take(chunk_);
+            if (span.size == 0) break;
             ALuint b = free_.back();
             free_.pop_back();
-            alBufferData(b, alFormat(format_), ring_.data() + cursor_, static_cast<ALsizei>(n),
-                         static_cast<ALsizei>(format_.samplesPerSec));
+            alBufferData(b, alFormat(format), span.data, static_cast<ALsizei>(span.size),
+                         static_cast<ALsizei>(format.samplesPerSec));
             alSourceQueueBuffers(source_, 1, &b);
-            bool passed = false;
-            for (uint32_t mark : marks_) passed = passed || (mark >= cursor_ && mark < cursor_ + n);
-            cursor_ += n;
-            if (cursor_ == size) {
-                cursor_ = 0;
-                ended_ = !looping_;
-            }
-            if (passed && notify_) notify_();
         }
         ALint queued = 0, state = AL_STOPPED;
         alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
@@ -288,7 +269,7 @@ public:
             // Started, or starved for a moment: go on with what is queued.
             if (queued > 0)
                 alSourcePlay(source_);
-            else if (ended_)
+            else if (ring_.ended())
                 playing_ = false;
         }
     }
@@ -299,22 +280,15 @@ private:
         alSourceStop(source_);
         alSourcei(source_, AL_BUFFER, 0);
         free_ = buffers_;
-        ended_ = false;
     }
 
     std::shared_ptr<ALCore> core_;
-    AudioFormat format_;
-    std::vector<uint8_t> ring_;
+    AudioRing ring_;
     ALuint source_;
     std::vector<ALuint> buffers_;
     std::vector<ALuint> free_;
-    std::vector<uint32_t> marks_;
-    std::function<void()> notify_;
     uint32_t chunk_ = 0;
-    uint32_t cursor_ = 0;
     bool playing_ = false;
-    bool looping_ = false;
-    bool ended_ = false;
 };
 
 void ALCore::applyListener() {
@@ -429,9 +403,8 @@ public:
     }
 
     std::unique_ptr<AudioStream> createStream(const AudioFormat& format, uint32_t size) override {
-        if (!isPlayableFormat(format)) return nullptr;
-        size -= size % format.blockAlign;
-        if (size < 4u * format.blockAlign) return nullptr;
+        uint32_t usable = AudioRing::usableSize(format, size);
+        if (usable == 0) return nullptr;
         std::lock_guard<std::mutex> guard(core_->mutex);
         if (!core_->context) return nullptr;
         alGetError();
@@ -444,7 +417,7 @@ public:
             alDeleteSources(1, &source);
             return nullptr;
         }
-        return std::make_unique<ALStreamImpl>(core_, format, size, source, buffers);
+        return std::make_unique<ALStreamImpl>(core_, format, usable, source, buffers);
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/AudioNull.h"
 
+#include "platform/AudioRing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -140,7 +142,7 @@ private:
 class NullStream : public NullAudioStream {
 public:
     NullStream(std::shared_ptr<NullAudioCore> core, const AudioFormat& format, uint32_t size)
-        : core_(std::move(core)), format_(format), ring_(size, 0) {
+        : core_(std::move(core)), ring_(format, size) {
         core_->streams.push_back(this);  // the caller holds the core's mutex
     }
     ~NullStream() override {
@@ -148,41 +150,27 @@ public:
         core_->streams.erase(std::find(core_->streams.begin(), core_->streams.end(), this));
     }
 
-    const AudioFormat& format() const override { return format_; }
-    uint32_t size() const override { return static_cast<uint32_t>(ring_.size()); }
+    const AudioFormat& format() const override { return ring_.format(); }
+    uint32_t size() const override { return ring_.size(); }
 
     bool setNotifications(const std::vector<uint32_t>& positions, std::function<void()> notify) override {
         std::lock_guard<std::mutex> guard(core_->mutex);
-        for (uint32_t p : positions)
-            if (p >= ring_.size()) return false;
-        marks_ = positions;
-        notify_ = std::move(notify);
-        return true;
+        return ring_.setMarks(positions, std::move(notify));
     }
     bool getCurrentPosition(uint32_t& play) override {
         std::lock_guard<std::mutex> guard(core_->mutex);
-        play = cursor_;
+        play = ring_.cursor();
         return true;
     }
     bool setCurrentPosition(uint32_t position) override {
         std::lock_guard<std::mutex> guard(core_->mutex);
-        if (position >= ring_.size()) return false;
-        cursor_ = position - position % format_.blockAlign;
+        if (!ring_.setCursor(position)) return false;
         carry_ = 0;
         return true;
     }
     bool lock(uint32_t offset, uint32_t bytes, Region& region) override {
         std::lock_guard<std::mutex> guard(core_->mutex);
-        uint32_t size = static_cast<uint32_t>(ring_.size());
-        if (offset >= size || bytes > size || bytes == 0) return false;
-        region = Region();
-        region.first = ring_.data() + offset;
-        region.firstSize = std::min(bytes, size - offset);
-        if (region.firstSize < bytes) {
-            region.second = ring_.data();
-            region.secondSize = bytes - region.firstSize;
-        }
-        return true;
+        return ring_.lock(offset, bytes, region);
     }
     bool unlock(const Region&) override { return true; }
     void setVolume(int32_t volume) override {
@@ -191,8 +179,8 @@ public:
     }
     void play(bool loop) override {
         std::lock_guard<std::mutex> guard(core_->mutex);
+        ring_.start(loop);
         playing_ = true;
-        looping_ = loop;
     }
     void stop() override {
         std::lock_guard<std::mutex> guard(core_->mutex);
@@ -209,7 +197,7 @@ public:
     }
     uint32_t cursor() override {
         std::lock_guard<std::mutex> guard(core_->mutex);
-        return cursor_;
+        return ring_.cursor();
     }
     std::vector<uint8_t> played() override {
         std::lock_guard<std::mutex> guard(core_->mutex);
@@ -221,44 +209,34 @@ public:
     }
     std::vector<uint8_t> ring() override {
         std::lock_guard<std::mutex> guard(core_->mutex);
-        return ring_;
+        return ring_.bytes();
     }
 
-    // Moves the cursor by the bytes played in the given time; called with the
-    // core's mutex held. Notifications run here, so they never outlive the stream.
+    // Plays the bytes of the given time (in whole blocks) straight from the ring;
+    // called with the core's mutex held. Notifications run here, so they never
+    // outlive the stream. A ring played once stops at its end.
     void advance(double seconds) {
         if (!playing_) return;
-        carry_ += seconds * format_.avgBytesPerSec;
+        const AudioFormat& format = ring_.format();
+        carry_ += seconds * format.avgBytesPerSec;
         uint64_t bytes = static_cast<uint64_t>(carry_);
-        bytes -= bytes % format_.blockAlign;
+        bytes -= bytes % format.blockAlign;
         carry_ -= static_cast<double>(bytes);
-        uint32_t size = static_cast<uint32_t>(ring_.size());
         while (bytes > 0 && playing_) {
-            uint32_t step = static_cast<uint32_t>(std::min<uint64_t>(bytes, size - cursor_));
-            if (recording_) played_.insert(played_.end(), ring_.begin() + cursor_, ring_.begin() + cursor_ + step);
-            bool passed = false;
-            for (uint32_t mark : marks_) passed = passed || (mark >= cursor_ && mark < cursor_ + step);
-            cursor_ += step;
-            bytes -= step;
-            if (cursor_ == size) {
-                cursor_ = 0;
-                if (!looping_) playing_ = false;
-            }
-            if (passed && notify_) notify_();
+            AudioRing::Span span = ring_.take(static_cast<uint32_t>(std::min<uint64_t>(bytes, ring_.size())));
+            if (recording_) played_.insert(played_.end(), span.data, span.data + span.size);
+            bytes -= span.size;
+            if (ring_.ended()) playing_ = false;
+            if (span.size == 0) break;
         }
     }
 
 private:
     std::shared_ptr<NullAudioCore> core_;
-    AudioFormat format_;
-    std::vector<uint8_t> ring_;
-    std::vector<uint32_t> marks_;
-    std::function<void()> notify_;
-    uint32_t cursor_ = 0;
+    AudioRing ring_;
     double carry_ = 0;
     int32_t volume_ = 0;
     bool playing_ = false;
-    bool looping_ = false;
     bool recording_ = false;
     std::vector<uint8_t> played_;
 };
@@ -325,10 +303,9 @@ std::unique_ptr<AudioVoice> NullAudioDevice::createVoice(const std::shared_ptr<A
 
 std::unique_ptr<AudioStream> NullAudioDevice::createStream(const AudioFormat& format, uint32_t size) {
     std::lock_guard<std::mutex> guard(core_->mutex);
-    if (core_->options.refuseStreams || !isPlayableFormat(format)) return nullptr;
-    size -= size % format.blockAlign;
-    if (size < 2u * format.blockAlign) return nullptr;
-    return std::make_unique<NullStream>(core_, format, size);
+    uint32_t usable = AudioRing::usableSize(format, size);
+    if (core_->options.refuseStreams || usable == 0) return nullptr;
+    return std::make_unique<NullStream>(core_, format, usable);
 }
 
 void NullAudioDevice::advance(double seconds) {
