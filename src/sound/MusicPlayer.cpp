@@ -131,7 +131,8 @@ void YMusicPlayer::startFade(int index) {
 
 void YMusicPlayer::update(uint32_t nowMs) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (!isSoundEnabled() || !hasSound()) return;
+    SoundSystem& sound = streams_[0]->soundSystem();
+    if (!sound.isEnabled() || !sound.hasSound()) return;
     try {
         float dt = firstUpdate_ ? 0.2f : static_cast<float>(nowMs - lastTick_) / 1000.0f;
         if (dt < 0.1f) return;

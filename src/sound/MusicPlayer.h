@@ -45,7 +45,8 @@ public:
     void fadeOutAll();
 
     // One update at the given millisecond tick; the thread calls it every 100 ms.
-    // Nothing happens while sound is paused or there is no device.
+    // Nothing happens while sound is paused or there is no device (in the sound
+    // system the player was made under).
     void update(uint32_t nowMs);
 
     // Seconds: mean and spread of a track's time, length of a cross-fade.

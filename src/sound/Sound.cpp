@@ -2,110 +2,83 @@
 
 #include "shell/Log.h"
 #include "sound/SoundBuffer.h"
-#include "sound/SoundInternal.h"
 #include "sound/SoundStream.h"
 
 #include <algorithm>
-#include <atomic>
-#include <mutex>
-#include <vector>
 
 namespace {
-
-float clampUnit(float v) {
-    if (!(v >= 0.0f)) return 0.0f;  // also NaN
-    return v > 1.0f ? 1.0f : v;
-}
-
-struct SoundSystem {
-    // Guards the device pointer, which the stream and player threads read.
-    std::mutex deviceMutex;
-    std::shared_ptr<AudioDevice> device;
-    // Guards the lists below against a stream or player thread reading them.
-    std::recursive_mutex listMutex;
-    std::vector<YSoundResource*> registry;  // construction order
-    std::vector<YSoundSource*> sources;
-    std::vector<YSoundStream*> streams;
-
-    // Main thread only.
-    AudioListener listener;
-    bool commitPending = false;
-    std::vector<YSoundSource*> playQueue;
-
-    std::atomic<float> effectsVolume{1.0f};
-    std::atomic<float> musicVolume{1.0f};
-    std::atomic<bool> enabled{true};
-};
-
-// Never destroyed, so that sound objects with static lifetime can leave it at exit.
-SoundSystem& sys() {
-    static SoundSystem* system = new SoundSystem;
-    return *system;
-}
-
-std::shared_ptr<AudioDevice> currentDevice() {
-    std::lock_guard<std::mutex> guard(sys().deviceMutex);
-    return sys().device;
-}
 
 template <typename T>
 void eraseAll(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
-void applySourceVolumes() {
-    std::lock_guard<std::recursive_mutex> guard(sys().listMutex);
-    for (YSoundSource* source : sys().sources) source->applyVolume();
-}
-
-void applyStreamVolumes() {
-    std::lock_guard<std::recursive_mutex> guard(sys().listMutex);
-    for (YSoundStream* stream : sys().streams) stream->applyVolume();
-}
-
 }  // namespace
 
-YSoundResource::YSoundResource() {
-    std::lock_guard<std::recursive_mutex> guard(sys().listMutex);
-    sys().registry.push_back(this);
+float clampVolume(float volume) {
+    if (!(volume >= 0.0f)) return 0.0f;  // also NaN
+    return volume > 1.0f ? 1.0f : volume;
 }
 
-YSoundResource::~YSoundResource() {
-    std::lock_guard<std::recursive_mutex> guard(sys().listMutex);
-    eraseAll(sys().registry, this);
+int32_t soundVolume(float global, float own) {
+    return static_cast<int32_t>((1.0f - clampVolume(global) * clampVolume(own)) * -5000.0f);
 }
 
-namespace sound_detail {
+YSoundResource::YSoundResource() : system_(gSound()) { system_.addResource(this); }
 
-void addSource(YSoundSource* source) {
-    std::lock_guard<std::recursive_mutex> guard(sys().listMutex);
-    sys().sources.push_back(source);
+YSoundResource::~YSoundResource() { system_.removeResource(this); }
+
+SoundSystem::SoundSystem() = default;
+
+SoundSystem::~SoundSystem() {
+    if (hasSound()) release();
 }
 
-void removeSource(YSoundSource* source) {
-    std::lock_guard<std::recursive_mutex> guard(sys().listMutex);
-    eraseAll(sys().sources, source);
-    eraseAll(sys().playQueue, source);
+void SoundSystem::addResource(YSoundResource* resource) {
+    std::lock_guard<std::recursive_mutex> guard(listMutex_);
+    registry_.push_back(resource);
 }
 
-void addStream(YSoundStream* stream) {
-    std::lock_guard<std::recursive_mutex> guard(sys().listMutex);
-    sys().streams.push_back(stream);
+void SoundSystem::removeResource(YSoundResource* resource) {
+    std::lock_guard<std::recursive_mutex> guard(listMutex_);
+    eraseAll(registry_, resource);
 }
 
-void removeStream(YSoundStream* stream) {
-    std::lock_guard<std::recursive_mutex> guard(sys().listMutex);
-    eraseAll(sys().streams, stream);
+void SoundSystem::addSource(YSoundSource* source) {
+    std::lock_guard<std::recursive_mutex> guard(listMutex_);
+    sources_.push_back(source);
 }
 
-void queuePlay(YSoundSource* source) { sys().playQueue.push_back(source); }
+void SoundSystem::removeSource(YSoundSource* source) {
+    std::lock_guard<std::recursive_mutex> guard(listMutex_);
+    eraseAll(sources_, source);
+    eraseAll(playQueue_, source);
+}
 
-void markCommitPending() { sys().commitPending = true; }
+void SoundSystem::addStream(YSoundStream* stream) {
+    std::lock_guard<std::recursive_mutex> guard(listMutex_);
+    streams_.push_back(stream);
+}
 
-}  // namespace sound_detail
+void SoundSystem::removeStream(YSoundStream* stream) {
+    std::lock_guard<std::recursive_mutex> guard(listMutex_);
+    eraseAll(streams_, stream);
+}
 
-void initSound(std::shared_ptr<AudioDevice> device) {
-    if (hasSound()) releaseSound();
+void SoundSystem::queuePlay(YSoundSource* source) { playQueue_.push_back(source); }
+
+void SoundSystem::applySourceVolumes() {
+    std::lock_guard<std::recursive_mutex> guard(listMutex_);
+    for (YSoundSource* source : sources_) source->applyVolume();
+}
+
+void SoundSystem::applyStreamVolumes() {
+    std::lock_guard<std::recursive_mutex> guard(listMutex_);
+    for (YSoundStream* stream : streams_) stream->applyVolume();
+}
+
+void SoundSystem::init(std::shared_ptr<AudioDevice> device) {
+    if (hasSound()) release();
     if (!device) throw SoundError("Could not create DirectSound object.");
 
     gLog().print("Sound Drivers:");
@@ -124,17 +97,17 @@ void initSound(std::shared_ptr<AudioDevice> device) {
         case AudioOpenResult::NoListener:
             throw SoundError("QueryInterface::IID_IDirectSound3DListener error.");
     }
-    device->setListener(sys().listener, false);
-    device->setMuted(!sys().enabled);
+    device->setListener(listener_, false);
+    device->setMuted(!enabled_);
     {
-        std::lock_guard<std::mutex> guard(sys().deviceMutex);
-        sys().device = device;
+        std::lock_guard<std::mutex> guard(deviceMutex_);
+        device_ = device;
     }
 
     // Objects made before the device existed get their device objects now. One
     // that cannot (a music file in a format the device refuses) stays silent.
-    std::lock_guard<std::recursive_mutex> guard(sys().listMutex);
-    std::vector<YSoundResource*> registry = sys().registry;
+    std::lock_guard<std::recursive_mutex> guard(listMutex_);
+    std::vector<YSoundResource*> registry = registry_;
     for (YSoundResource* resource : registry) {
         try {
             resource->Load();
@@ -142,13 +115,13 @@ void initSound(std::shared_ptr<AudioDevice> device) {
             gLog().printf("Sound load error: %s", error.what());
         }
     }
-    sys().commitPending = true;
-    sys().playQueue.reserve(20);
+    commitPending_ = true;
+    playQueue_.reserve(20);
 }
 
-bool startSound(std::shared_ptr<AudioDevice> device) {
+bool SoundSystem::start(std::shared_ptr<AudioDevice> device) {
     try {
-        initSound(std::move(device));
+        init(std::move(device));
         return true;
     } catch (const SoundError& error) {
         gLog().printf("Sound disabled: %s", error.what());
@@ -156,100 +129,86 @@ bool startSound(std::shared_ptr<AudioDevice> device) {
     }
 }
 
-void releaseSound() {
+void SoundSystem::release() {
     gLog().print("DirectSound Release.");
     std::shared_ptr<AudioDevice> device;
     {
         // From here on no thread starts to use the device; those using it now
         // hold their own reference until they finish.
-        std::lock_guard<std::mutex> guard(sys().deviceMutex);
-        device = std::move(sys().device);
+        std::lock_guard<std::mutex> guard(deviceMutex_);
+        device = std::move(device_);
     }
     if (!device) return;
-    sys().listener = device->listener();
-    {
-        std::lock_guard<std::recursive_mutex> guard(sys().listMutex);
-        std::vector<YSoundResource*> registry = sys().registry;
-        for (YSoundResource* resource : registry) resource->Unload();
-        for (YSoundSource* source : sys().playQueue) source->playPending_ = false;
-        sys().playQueue.clear();
-    }
+    listener_ = device->listener();
+    std::lock_guard<std::recursive_mutex> guard(listMutex_);
+    std::vector<YSoundResource*> registry = registry_;
+    for (YSoundResource* resource : registry) resource->Unload();
+    for (YSoundSource* source : playQueue_) source->playPending_ = false;
+    playQueue_.clear();
 }
 
-bool hasSound() { return currentDevice() != nullptr; }
+bool SoundSystem::hasSound() { return device() != nullptr; }
 
-std::shared_ptr<AudioDevice> soundDevice() { return currentDevice(); }
+std::shared_ptr<AudioDevice> SoundSystem::device() {
+    std::lock_guard<std::mutex> guard(deviceMutex_);
+    return device_;
+}
 
-void updateSound() {
-    std::shared_ptr<AudioDevice> device = currentDevice();
-    if (!device) return;
-    if (sys().commitPending) {
-        device->commitDeferredSettings();
-        sys().commitPending = false;
+void SoundSystem::update() {
+    std::shared_ptr<AudioDevice> open = device();
+    if (!open) return;
+    if (commitPending_) {
+        open->commitDeferredSettings();
+        commitPending_ = false;
     }
-    for (YSoundSource* source : sys().playQueue) {
+    for (YSoundSource* source : playQueue_) {
         if (source->voice_) source->voice_->play(source->looping_);
         source->playPending_ = false;
     }
-    sys().playQueue.clear();
+    playQueue_.clear();
 }
 
-void setSoundEnabled(bool enabled) {
-    sys().enabled = enabled;
-    std::shared_ptr<AudioDevice> device = currentDevice();
-    if (!device) return;
-    device->setMuted(!enabled);
+void SoundSystem::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    std::shared_ptr<AudioDevice> open = device();
+    if (!open) return;
+    open->setMuted(!enabled);
     if (enabled) {
         applySourceVolumes();
         applyStreamVolumes();
     }
 }
 
-bool isSoundEnabled() { return sys().enabled; }
-
-void setEffectsVolume(float volume) {
-    sys().effectsVolume = clampUnit(volume);
+void SoundSystem::setEffectsVolume(float volume) {
+    effectsVolume_ = clampVolume(volume);
     applySourceVolumes();
 }
 
-void setMusicVolume(float volume) {
-    sys().musicVolume = clampUnit(volume);
+void SoundSystem::setMusicVolume(float volume) {
+    musicVolume_ = clampVolume(volume);
     applyStreamVolumes();
 }
 
-float effectsVolume() { return sys().effectsVolume; }
-float musicVolume() { return sys().musicVolume; }
-
-int32_t soundVolume(float global, float own) {
-    return static_cast<int32_t>((1.0f - clampUnit(global) * clampUnit(own)) * -5000.0f);
+void SoundSystem::listenerChanged() {
+    std::shared_ptr<AudioDevice> open = device();
+    if (!open) return;
+    open->setListener(listener_, true);
+    commitPending_ = true;
 }
 
-namespace {
-
-void listenerChanged() {
-    std::shared_ptr<AudioDevice> device = currentDevice();
-    if (!device) return;
-    device->setListener(sys().listener, true);
-    sys().commitPending = true;
-}
-
-}  // namespace
-
-void setListenerPosition(const Vec3& position) {
-    sys().listener.position = position;
+void SoundSystem::setListenerPosition(const Vec3& position) {
+    listener_.position = position;
     listenerChanged();
 }
 
-void setListenerOrientation(const Vec3& front, const Vec3& top) {
-    sys().listener.front = front;
-    sys().listener.top = top;
+void SoundSystem::setListenerOrientation(const Vec3& front, const Vec3& top) {
+    listener_.front = front;
+    listener_.top = top;
     listenerChanged();
 }
 
-void setListenerFactors(float factor) {
-    sys().listener.distanceFactor = factor;
-    sys().listener.rolloffFactor = factor;
+void SoundSystem::setListenerFactors(float factor) {
+    listener_.distanceFactor = factor;
+    listener_.rolloffFactor = factor;
     listenerChanged();
 }
-
-AudioListener listenerParams() { return sys().listener; }

@@ -3,7 +3,6 @@
 #include "shell/Log.h"
 #include "shell/Random.h"
 #include "sound/OggFile.h"
-#include "sound/SoundInternal.h"
 #include "sound/WaveFile.h"
 
 #include <algorithm>
@@ -33,12 +32,12 @@ void YSoundBuffer::open(const std::string& fileName) {
     }
     format_ = format;
     samples_ = std::move(samples);
-    if (hasSound()) Load();
+    if (soundSystem().hasSound()) Load();
 }
 
 void YSoundBuffer::Load() {
     if (sample_ || samples_.empty()) return;
-    std::shared_ptr<AudioDevice> device = soundDevice();
+    std::shared_ptr<AudioDevice> device = soundSystem().device();
     if (!device) return;
     sample_ = device->createSample(format_, samples_.data(), samples_.size());
     if (!sample_) gLog().printf("DS8::CreateSoundBuffer error: %s", fileName_.c_str());
@@ -47,8 +46,8 @@ void YSoundBuffer::Load() {
 void YSoundBuffer::Unload() { sample_.reset(); }
 
 YSoundSource::YSoundSource(YSoundBuffer* sound) : sound_(sound) {
-    sound_detail::addSource(this);
-    if (hasSound()) {
+    soundSystem().addSource(this);
+    if (soundSystem().hasSound()) {
         try {
             Load();
         } catch (const SoundError& error) {
@@ -57,11 +56,11 @@ YSoundSource::YSoundSource(YSoundBuffer* sound) : sound_(sound) {
     }
 }
 
-YSoundSource::~YSoundSource() { sound_detail::removeSource(this); }
+YSoundSource::~YSoundSource() { soundSystem().removeSource(this); }
 
 void YSoundSource::Load() {
     if (voice_ || !sound_ || !sound_->sample()) return;
-    std::shared_ptr<AudioDevice> device = soundDevice();
+    std::shared_ptr<AudioDevice> device = soundSystem().device();
     if (!device) return;
     voice_ = device->createVoice(sound_->sample());
     if (!voice_) throw SoundError("Could create SoundSource");
@@ -69,7 +68,7 @@ void YSoundSource::Load() {
     // A voice gained late starts where the source was placed while it had none.
     voice_->setPosition(position_);
     voice_->setVelocity(velocity_);
-    sound_detail::markCommitPending();
+    soundSystem().markCommitPending();
 }
 
 void YSoundSource::Unload() {
@@ -88,7 +87,7 @@ void YSoundSource::play(bool loop) {
         if (!voice_) return;
     }
     looping_ = loop;
-    sound_detail::queuePlay(this);
+    soundSystem().queuePlay(this);
     playPending_ = true;
 }
 
@@ -109,14 +108,14 @@ void YSoundSource::setPosition(const Vec3& position) {
     position_ = position;
     if (!voice_) return;
     voice_->setPosition(position);
-    sound_detail::markCommitPending();
+    soundSystem().markCommitPending();
 }
 
 void YSoundSource::setVelocity(const Vec3& velocity) {
     velocity_ = velocity;
     if (!voice_) return;
     voice_->setVelocity(velocity);
-    sound_detail::markCommitPending();
+    soundSystem().markCommitPending();
 }
 
 void YSoundSource::setVolume(float volume) {
@@ -125,7 +124,7 @@ void YSoundSource::setVolume(float volume) {
 }
 
 void YSoundSource::applyVolume() {
-    if (voice_) voice_->setVolume(soundVolume(effectsVolume(), volume_));
+    if (voice_) voice_->setVolume(soundVolume(soundSystem().effectsVolume(), volume_));
 }
 
 YSoundSet::~YSoundSet() {

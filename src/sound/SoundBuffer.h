@@ -72,8 +72,7 @@ public:
     YSoundBuffer* sound() const { return sound_; }
 
 private:
-    friend void updateSound();
-    friend void releaseSound();
+    friend class SoundSystem;
 
     YSoundBuffer* sound_;
     std::unique_ptr<AudioVoice> voice_;

@@ -1,7 +1,6 @@
 #include "sound/SoundStream.h"
 
 #include "shell/Log.h"
-#include "sound/SoundInternal.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,7 +18,7 @@ double threadCpuSeconds() {
 }  // namespace
 
 YSoundStream::YSoundStream(uint32_t bufferSize, Worker worker) : bufferSize_(bufferSize) {
-    sound_detail::addStream(this);
+    soundSystem().addStream(this);
     if (worker == Worker::Thread) thread_ = std::thread([this] { runWorker(); });
 }
 
@@ -30,7 +29,7 @@ YSoundStream::~YSoundStream() {
     }
     event_.notify_all();
     if (thread_.joinable()) thread_.join();
-    sound_detail::removeStream(this);
+    soundSystem().removeStream(this);
     std::lock_guard<std::mutex> guard(lock_);
     buffer_.reset();
     file_.reset();
@@ -95,7 +94,7 @@ void YSoundStream::Load() {
 
 void YSoundStream::loadLocked() {
     if (!file_) return;
-    std::shared_ptr<AudioDevice> device = soundDevice();
+    std::shared_ptr<AudioDevice> device = soundSystem().device();
     if (!device) return;
     if (buffer_ && buffer_->format() != file_->format()) {
         // A ring plays one layout; a file with another one gets a ring of its own.
@@ -168,7 +167,7 @@ void YSoundStream::applyVolume() {
 }
 
 void YSoundStream::applyVolumeLocked() {
-    if (buffer_) buffer_->setVolume(soundVolume(musicVolume(), volume_));
+    if (buffer_) buffer_->setVolume(soundVolume(soundSystem().musicVolume(), volume_));
 }
 
 void YSoundStream::refill() {

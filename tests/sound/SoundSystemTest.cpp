@@ -30,9 +30,9 @@ TEST(SoundVolume, GainIsTenToTheVolumeOverTwoThousand) {
     EXPECT_FLOAT_EQ(audioGain(300), 1.0f);
 }
 
-class SoundSystem : public SoundTest {
+class SoundSystemTest : public SoundTest {
 protected:
-    SoundSystem() { openDevice = false; }
+    SoundSystemTest() { openDevice = false; }
 
     // A sound file with a tenth of a second of a tone, 22050 Hz mono.
     std::string writeWav(const std::string& name) {
@@ -42,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(SoundSystem, EachFailingStepOfOpeningRaisesItsMessageAndKeepsNoDevice) {
+TEST_F(SoundSystemTest, EachFailingStepOfOpeningRaisesItsMessageAndKeepsNoDevice) {
     struct Case {
         AudioOpenResult result;
         const char* message;
@@ -66,7 +66,7 @@ TEST_F(SoundSystem, EachFailingStepOfOpeningRaisesItsMessageAndKeepsNoDevice) {
     EXPECT_THROW(initSound(nullptr), SoundError);
 }
 
-TEST_F(SoundSystem, WithoutADeviceTheGameRunsSilentlyAndTheLogSaysWhy) {
+TEST_F(SoundSystemTest, WithoutADeviceTheGameRunsSilentlyAndTheLogSaysWhy) {
     NullAudioDevice::Options options;
     options.openResult = AudioOpenResult::NoDevice;
     options.drivers = {{"Card A", "alsa"}, {"Card B", "pulse"}};
@@ -91,7 +91,7 @@ TEST_F(SoundSystem, WithoutADeviceTheGameRunsSilentlyAndTheLogSaysWhy) {
     releaseSound();
 }
 
-TEST_F(SoundSystem, ObjectsMadeBeforeTheDeviceGetItsObjectsAndKeepTheirDataAcrossARelease) {
+TEST_F(SoundSystemTest, ObjectsMadeBeforeTheDeviceGetItsObjectsAndKeepTheirDataAcrossARelease) {
     YSoundSet set;
     ASSERT_TRUE(set.addVariant(writeWav("a.WAV")));
     YSoundSource* source = set.getSource();
@@ -115,7 +115,7 @@ TEST_F(SoundSystem, ObjectsMadeBeforeTheDeviceGetItsObjectsAndKeepTheirDataAcros
     EXPECT_TRUE(second->voices().at(0).playing);
 }
 
-TEST_F(SoundSystem, ListenerChangesWaitForTheFrameUpdateAndSurviveAReopen) {
+TEST_F(SoundSystemTest, ListenerChangesWaitForTheFrameUpdateAndSurviveAReopen) {
     initSound(device);
     setListenerFactors(0.05f);
     setListenerPosition({1, 2, 3});
@@ -133,14 +133,9 @@ TEST_F(SoundSystem, ListenerChangesWaitForTheFrameUpdateAndSurviveAReopen) {
     auto second = std::make_shared<NullAudioDevice>();
     initSound(second);
     EXPECT_EQ(second->committedListener(), heard);
-
-    // Back to the defaults for the tests that follow.
-    setListenerPosition({0, 0, 0});
-    setListenerOrientation({0, 0, 1}, {0, 1, 0});
-    setListenerFactors(1.0f);
 }
 
-TEST_F(SoundSystem, VolumesReachEverySourceAndPausingMutesTheOutput) {
+TEST_F(SoundSystemTest, VolumesReachEverySourceAndPausingMutesTheOutput) {
     initSound(device);
     YSoundSet set;
     ASSERT_TRUE(set.addVariant(writeWav("a.wav")));
@@ -160,4 +155,26 @@ TEST_F(SoundSystem, VolumesReachEverySourceAndPausingMutesTheOutput) {
     setSoundEnabled(true);
     EXPECT_FALSE(device->muted());
     EXPECT_EQ(device->voices()[0].volume, -1250);
+}
+
+TEST_F(SoundSystemTest, AFreshSystemInForceStartsFromTheDefaultsAndObjectsStayWithTheirOwn) {
+    initSound(device);
+    setEffectsVolume(0.25f);
+    setListenerPosition({1, 2, 3});
+    YSoundSet set;
+    ASSERT_TRUE(set.addVariant(writeWav("a.wav")));
+    YSoundSource* source = set.getSource();
+    {
+        SoundSystem other;
+        ScopedService<SoundService, SoundSystem> inForce(other);
+        EXPECT_FALSE(hasSound());
+        EXPECT_FLOAT_EQ(effectsVolume(), 1.0f);
+        EXPECT_EQ(listenerParams().position, Vec3());
+        source->play();  // queued in the system the source was made under
+        updateSound();
+    }
+    EXPECT_TRUE(source->isPending());
+    updateSound();
+    EXPECT_TRUE(device->voices().at(0).playing);
+    EXPECT_EQ(device->voices().at(0).volume, soundVolume(0.25f, 1.0f));
 }
