@@ -1,23 +1,25 @@
 #include "platform/Gpu.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace gpu {
 
-uint32_t verticesFor(Primitive primitive, uint32_t count) {
+uint64_t verticesFor(Primitive primitive, uint32_t count) {
     if (count == 0) return 0;
+    uint64_t n = count;
     switch (primitive) {
         case Primitive::PointList:
-            return count;
+            return n;
         case Primitive::LineList:
-            return count * 2;
+            return n * 2;
         case Primitive::LineStrip:
-            return count + 1;
+            return n + 1;
         case Primitive::TriangleList:
-            return count * 3;
+            return n * 3;
         case Primitive::TriangleStrip:
         case Primitive::TriangleFan:
-            return count + 2;
+            return n + 2;
     }
     return 0;
 }
@@ -208,6 +210,68 @@ void Device::forgetVertexBuffer(VertexBuffer* buffer) {
 
 void Device::forgetIndexBuffer(IndexBuffer* buffer) {
     if (indices_ == buffer) setIndices(nullptr);
+}
+
+void Device::updateIndexBuffer(IndexBuffer& buffer, const uint16_t* data, uint32_t count) {
+    if (!data) return;
+    count = std::min(count, buffer.count());
+    std::copy(data, data + count, buffer.values_.begin());
+    uploadIndices(buffer, data, count);
+}
+
+// ---------------------------------------------------------------- draw checks
+
+namespace {
+
+bool knownPrimitive(Primitive primitive) {
+    return primitive >= Primitive::PointList && primitive <= Primitive::TriangleFan;
+}
+
+}  // namespace
+
+// A draw can read its vertices when the primitive is known, the format holds a
+// position and each vertex, stride bytes apart, holds all the format names.
+bool Device::drawable(Primitive primitive, uint32_t stride) const {
+    return knownPrimitive(primitive) && (fvf_ & FvfXyz) && stride > 0 && stride >= fvfStride(fvf_);
+}
+
+void Device::drawPrimitive(Primitive primitive, uint32_t startVertex, uint32_t count) {
+    if (count == 0) return;
+    uint64_t needed = verticesFor(primitive, count);
+    if (!drawable(primitive, streamStride_) || !stream_ || startVertex + needed > stream_->size() / streamStride_) {
+        ++rejectedDraws_;
+        return;
+    }
+    submitPrimitive(primitive, startVertex, static_cast<uint32_t>(needed), count);
+}
+
+void Device::drawIndexedPrimitive(Primitive primitive, uint32_t minIndex, uint32_t vertexCount, uint32_t startIndex,
+                                  uint32_t count) {
+    if (count == 0) return;
+    uint64_t needed = verticesFor(primitive, count);
+    bool ok = drawable(primitive, streamStride_) && stream_ && indices_ && vertexCount > 0 &&
+              uint64_t(minIndex) + vertexCount <= stream_->size() / streamStride_ &&
+              startIndex + needed <= indices_->count();
+    if (ok) {
+        const std::vector<uint16_t>& values = indices_->values();
+        for (uint64_t i = startIndex; i < startIndex + needed && ok; ++i)
+            ok = values[i] >= minIndex && values[i] - minIndex < vertexCount;
+    }
+    if (!ok) {
+        ++rejectedDraws_;
+        return;
+    }
+    submitIndexedPrimitive(primitive, minIndex, vertexCount, startIndex, static_cast<uint32_t>(needed), count);
+}
+
+void Device::drawPrimitiveUP(Primitive primitive, uint32_t count, const void* vertices, uint32_t stride) {
+    if (count == 0) return;
+    uint64_t needed = verticesFor(primitive, count);
+    if (!drawable(primitive, stride) || !vertices || needed > 0xFFFFFFFFu / stride) {
+        ++rejectedDraws_;
+        return;
+    }
+    submitPrimitiveUP(primitive, static_cast<uint32_t>(needed), count, vertices, stride);
 }
 
 }  // namespace gpu

@@ -83,7 +83,8 @@ constexpr int kStages = 2;
 enum class Primitive { PointList, LineList, LineStrip, TriangleList, TriangleStrip, TriangleFan };
 
 // Number of vertices that count primitives of a kind take (0 for count 0).
-uint32_t verticesFor(Primitive primitive, uint32_t count);
+// Counted in 64 bits, so that no count wraps around.
+uint64_t verticesFor(Primitive primitive, uint32_t count);
 
 // Flexible vertex format: which parts a vertex holds, in this order in memory:
 // position (3 floats), normal (3 floats), diffuse colour (a 32-bit BGRA value,
@@ -152,13 +153,18 @@ class IndexBuffer {
 public:
     virtual ~IndexBuffer();
     uint32_t count() const { return count_; }
+    // The indices last given to the buffer (zero until then); draws are
+    // checked against them.
+    const std::vector<uint16_t>& values() const { return values_; }
 
 protected:
-    IndexBuffer(DeviceLink owner, uint32_t count) : owner_(std::move(owner)), count_(count) {}
+    IndexBuffer(DeviceLink owner, uint32_t count) : owner_(std::move(owner)), count_(count), values_(count, 0) {}
     DeviceLink owner_;
 
 private:
+    friend class Device;
     uint32_t count_;
+    std::vector<uint16_t> values_;
 };
 
 // What the device reports about itself once it exists.
@@ -208,15 +214,23 @@ public:
     virtual std::unique_ptr<VertexBuffer> createVertexBuffer(uint32_t bytes) = 0;
     virtual void updateVertexBuffer(VertexBuffer& buffer, const void* data, uint32_t bytes) = 0;
     virtual std::unique_ptr<IndexBuffer> createIndexBuffer(uint32_t count) = 0;
-    virtual void updateIndexBuffer(IndexBuffer& buffer, const uint16_t* data, uint32_t count) = 0;
+    // Replaces the first count indices (at most the buffer's count).
+    void updateIndexBuffer(IndexBuffer& buffer, const uint16_t* data, uint32_t count);
 
-    // --- drawing. Draws check their ranges against the bound buffers and draw
-    // nothing that would read past them.
-    virtual void drawPrimitive(Primitive primitive, uint32_t startVertex, uint32_t count) = 0;
-    virtual void drawIndexedPrimitive(Primitive primitive, uint32_t minIndex, uint32_t vertexCount, uint32_t startIndex,
-                                      uint32_t count) = 0;
+    // --- drawing. Every draw is checked here, the same for every backend, and
+    // only a sound one reaches the backend. A draw of no primitives draws
+    // nothing. A draw is refused (and counted in rejectedDraws) when its
+    // primitive type is unknown, the vertex format has no position, the stride
+    // is 0 or shorter than the format's vertex, a buffer it reads is not bound,
+    // it would read past the vertex or index buffer, or an index lies outside
+    // the vertex range it names.
+    void drawPrimitive(Primitive primitive, uint32_t startVertex, uint32_t count);
+    // Indices from startIndex; every index must lie in minIndex .. minIndex + vertexCount - 1.
+    void drawIndexedPrimitive(Primitive primitive, uint32_t minIndex, uint32_t vertexCount, uint32_t startIndex,
+                              uint32_t count);
     // Draws count primitives from memory with the current vertex format.
-    virtual void drawPrimitiveUP(Primitive primitive, uint32_t count, const void* vertices, uint32_t stride) = 0;
+    void drawPrimitiveUP(Primitive primitive, uint32_t count, const void* vertices, uint32_t stride);
+    uint64_t rejectedDraws() const { return rejectedDraws_; }
     virtual void clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) = 0;
     virtual void beginScene() = 0;
     virtual void endScene() = 0;
@@ -254,12 +268,25 @@ protected:
     virtual void applyStreamSource() = 0;
     virtual void applyIndices() = 0;
 
+    // The backend's part of a checked draw. vertexCount is what the primitives
+    // read (Indexed: the indices read; minIndex and rangeCount the vertex range).
+    virtual void uploadIndices(IndexBuffer& buffer, const uint16_t* data, uint32_t count) = 0;
+    virtual void submitPrimitive(Primitive primitive, uint32_t startVertex, uint32_t vertexCount, uint32_t count) = 0;
+    virtual void submitIndexedPrimitive(Primitive primitive, uint32_t minIndex, uint32_t rangeCount,
+                                        uint32_t startIndex, uint32_t vertexCount, uint32_t count) = 0;
+    virtual void submitPrimitiveUP(Primitive primitive, uint32_t vertexCount, uint32_t count, const void* vertices,
+                                   uint32_t stride) = 0;
+
+    // The format, primitive and stride let a draw read whole vertices.
+    bool drawable(Primitive primitive, uint32_t stride) const;
+
     // The link handed to every resource this device creates.
     const DeviceLink& link() const { return link_; }
 
     Texture* target_ = nullptr;
     int backWidth_ = 0, backHeight_ = 0;
     uint32_t streamStride_ = 0;
+    uint64_t rejectedDraws_ = 0;
 
 private:
     Mat4 transforms_[static_cast<int>(TransformKind::Count)];
@@ -321,12 +348,7 @@ public:
     std::unique_ptr<VertexBuffer> createVertexBuffer(uint32_t bytes) override;
     void updateVertexBuffer(VertexBuffer& buffer, const void* data, uint32_t bytes) override;
     std::unique_ptr<IndexBuffer> createIndexBuffer(uint32_t count) override;
-    void updateIndexBuffer(IndexBuffer& buffer, const uint16_t* data, uint32_t count) override;
 
-    void drawPrimitive(Primitive primitive, uint32_t startVertex, uint32_t count) override;
-    void drawIndexedPrimitive(Primitive primitive, uint32_t minIndex, uint32_t vertexCount, uint32_t startIndex,
-                              uint32_t count) override;
-    void drawPrimitiveUP(Primitive primitive, uint32_t count, const void* vertices, uint32_t stride) override;
     void clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
     void beginScene() override { ++scenes; }
     void endScene() override {}
@@ -343,7 +365,6 @@ public:
     int texturesAlive() const { return *texturesAlive_; }
     int vertexBuffersAlive() const { return *vertexBuffersAlive_; }
     int indexBuffersAlive() const { return *indexBuffersAlive_; }
-    int rejectedDraws = 0;  // draws refused because they would read out of range
     void reset();
 
     // The contents last given to a texture level, a vertex or an index buffer.
@@ -361,6 +382,12 @@ protected:
     void applyVertexFormat(uint32_t) override {}
     void applyStreamSource() override {}
     void applyIndices() override {}
+    void uploadIndices(IndexBuffer&, const uint16_t*, uint32_t) override {}
+    void submitPrimitive(Primitive primitive, uint32_t startVertex, uint32_t vertexCount, uint32_t count) override;
+    void submitIndexedPrimitive(Primitive primitive, uint32_t minIndex, uint32_t rangeCount, uint32_t startIndex,
+                                uint32_t vertexCount, uint32_t count) override;
+    void submitPrimitiveUP(Primitive primitive, uint32_t vertexCount, uint32_t count, const void* vertices,
+                           uint32_t stride) override;
 
 private:
     DrawRecord snapshot() const;

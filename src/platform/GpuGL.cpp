@@ -222,13 +222,9 @@ public:
 
 class GLIndexBuffer : public IndexBuffer {
 public:
-    GLIndexBuffer(DeviceLink owner, uint32_t count) : IndexBuffer(std::move(owner), count) {
-        glGenBuffers(1, &name);
-        shadow.assign(count, 0);
-    }
+    GLIndexBuffer(DeviceLink owner, uint32_t count) : IndexBuffer(std::move(owner), count) { glGenBuffers(1, &name); }
     ~GLIndexBuffer() override { glDeleteBuffers(1, &name); }
     GLuint name = 0;
-    std::vector<uint16_t> shadow;  // to check index ranges before drawing
 };
 
 class GLDevice : public Device {
@@ -249,12 +245,7 @@ public:
     std::unique_ptr<VertexBuffer> createVertexBuffer(uint32_t bytes) override;
     void updateVertexBuffer(VertexBuffer& buffer, const void* data, uint32_t bytes) override;
     std::unique_ptr<IndexBuffer> createIndexBuffer(uint32_t count) override;
-    void updateIndexBuffer(IndexBuffer& buffer, const uint16_t* data, uint32_t count) override;
 
-    void drawPrimitive(Primitive primitive, uint32_t startVertex, uint32_t count) override;
-    void drawIndexedPrimitive(Primitive primitive, uint32_t minIndex, uint32_t vertexCount, uint32_t startIndex,
-                              uint32_t count) override;
-    void drawPrimitiveUP(Primitive primitive, uint32_t count, const void* vertices, uint32_t stride) override;
     void clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
     void beginScene() override {}
     void endScene() override {}
@@ -273,6 +264,12 @@ protected:
     void applyVertexFormat(uint32_t) override { dirtyFormat_ = true; }
     void applyStreamSource() override { dirtyFormat_ = true; }
     void applyIndices() override;
+    void uploadIndices(IndexBuffer& buffer, const uint16_t* data, uint32_t count) override;
+    void submitPrimitive(Primitive primitive, uint32_t startVertex, uint32_t vertexCount, uint32_t count) override;
+    void submitIndexedPrimitive(Primitive primitive, uint32_t minIndex, uint32_t rangeCount, uint32_t startIndex,
+                                uint32_t vertexCount, uint32_t count) override;
+    void submitPrimitiveUP(Primitive primitive, uint32_t vertexCount, uint32_t count, const void* vertices,
+                           uint32_t stride) override;
 
 private:
     GLint uniform(const char* name) const { return glGetUniformLocation(program_, name); }
@@ -493,10 +490,8 @@ std::unique_ptr<IndexBuffer> GLDevice::createIndexBuffer(uint32_t count) {
     return buffer;
 }
 
-void GLDevice::updateIndexBuffer(IndexBuffer& buffer, const uint16_t* data, uint32_t count) {
+void GLDevice::uploadIndices(IndexBuffer& buffer, const uint16_t* data, uint32_t count) {
     auto& b = static_cast<GLIndexBuffer&>(buffer);
-    count = std::min(count, b.count());
-    std::copy(data, data + count, b.shadow.begin());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.name);
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, count * 2, data);
     IndexBuffer* current = indices();
@@ -749,35 +744,24 @@ void GLDevice::setupAttributes(GLuint buffer, uintptr_t base, uint32_t stride) {
 
 // ---------------------------------------------------------------- drawing
 
-void GLDevice::drawPrimitive(Primitive primitive, uint32_t startVertex, uint32_t count) {
-    auto* vb = static_cast<GLVertexBuffer*>(streamSource());
-    uint32_t needed = verticesFor(primitive, count);
-    if (!vb || count == 0 || streamStride_ == 0 || uint64_t(startVertex + needed) * streamStride_ > vb->size()) return;
+// The draws arrive checked (Device::drawPrimitive and the others).
+void GLDevice::submitPrimitive(Primitive primitive, uint32_t startVertex, uint32_t vertexCount, uint32_t) {
     flushUniforms();
-    setupAttributes(vb->name, 0, streamStride_);
-    glDrawArrays(glPrimitive(primitive), static_cast<GLint>(startVertex), static_cast<GLsizei>(needed));
+    setupAttributes(static_cast<GLVertexBuffer*>(streamSource())->name, 0, streamStride_);
+    glDrawArrays(glPrimitive(primitive), static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
 }
 
-void GLDevice::drawIndexedPrimitive(Primitive primitive, uint32_t minIndex, uint32_t vertexCount, uint32_t startIndex,
-                                    uint32_t count) {
-    auto* vb = static_cast<GLVertexBuffer*>(streamSource());
-    auto* ib = static_cast<GLIndexBuffer*>(indices());
-    uint32_t needed = verticesFor(primitive, count);
-    if (!vb || !ib || count == 0 || streamStride_ == 0 || uint64_t(startIndex) + needed > ib->count()) return;
-    uint64_t available = vb->size() / streamStride_;
-    uint64_t limit = std::min<uint64_t>(available, uint64_t(minIndex) + vertexCount);
-    for (uint32_t i = startIndex; i < startIndex + needed; ++i)
-        if (ib->shadow[i] < minIndex || ib->shadow[i] >= limit) return;
+void GLDevice::submitIndexedPrimitive(Primitive primitive, uint32_t minIndex, uint32_t rangeCount, uint32_t startIndex,
+                                      uint32_t vertexCount, uint32_t) {
     flushUniforms();
-    setupAttributes(vb->name, 0, streamStride_);
-    glDrawElements(glPrimitive(primitive), static_cast<GLsizei>(needed), GL_UNSIGNED_SHORT,
-                   reinterpret_cast<const void*>(uintptr_t(startIndex) * 2));
+    setupAttributes(static_cast<GLVertexBuffer*>(streamSource())->name, 0, streamStride_);
+    glDrawRangeElements(glPrimitive(primitive), minIndex, minIndex + rangeCount - 1, static_cast<GLsizei>(vertexCount),
+                        GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(uintptr_t(startIndex) * 2));
 }
 
-void GLDevice::drawPrimitiveUP(Primitive primitive, uint32_t count, const void* vertices, uint32_t stride) {
-    uint32_t needed = verticesFor(primitive, count);
-    if (!vertices || needed == 0 || stride == 0) return;
-    GLsizeiptr bytes = static_cast<GLsizeiptr>(needed) * stride;
+void GLDevice::submitPrimitiveUP(Primitive primitive, uint32_t vertexCount, uint32_t, const void* vertices,
+                                 uint32_t stride) {
+    GLsizeiptr bytes = static_cast<GLsizeiptr>(vertexCount) * stride;
     glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
     // A fresh store each draw lets the driver keep the previous one in flight.
     if (bytes > streamSize_) streamSize_ = std::max<GLsizeiptr>(bytes, 64 * 1024);
@@ -786,7 +770,7 @@ void GLDevice::drawPrimitiveUP(Primitive primitive, uint32_t count, const void* 
     flushUniforms();
     dirtyFormat_ = true;
     setupAttributes(streamBuffer_, 0, stride);
-    glDrawArrays(glPrimitive(primitive), 0, static_cast<GLsizei>(needed));
+    glDrawArrays(glPrimitive(primitive), 0, static_cast<GLsizei>(vertexCount));
     dirtyFormat_ = true;  // the stream buffer's contents go with this draw
 }
 

@@ -26,7 +26,8 @@ private:
 
 class NullVertexBuffer : public VertexBuffer {
 public:
-    NullVertexBuffer(DeviceLink owner, uint32_t size, std::shared_ptr<int> alive) : VertexBuffer(std::move(owner), size), alive_(std::move(alive)) {
+    NullVertexBuffer(DeviceLink owner, uint32_t size, std::shared_ptr<int> alive)
+        : VertexBuffer(std::move(owner), size), alive_(std::move(alive)) {
         ++*alive_;
         bytes.assign(size, 0);
     }
@@ -39,12 +40,11 @@ private:
 
 class NullIndexBuffer : public IndexBuffer {
 public:
-    NullIndexBuffer(DeviceLink owner, uint32_t count, std::shared_ptr<int> alive) : IndexBuffer(std::move(owner), count), alive_(std::move(alive)) {
+    NullIndexBuffer(DeviceLink owner, uint32_t count, std::shared_ptr<int> alive)
+        : IndexBuffer(std::move(owner), count), alive_(std::move(alive)) {
         ++*alive_;
-        values.assign(count, 0);
     }
     ~NullIndexBuffer() override { --*alive_; }
-    std::vector<uint16_t> values;
 
 private:
     std::shared_ptr<int> alive_;
@@ -111,11 +111,6 @@ std::unique_ptr<IndexBuffer> NullDevice::createIndexBuffer(uint32_t count) {
     return std::make_unique<NullIndexBuffer>(link(), count, indexBuffersAlive_);
 }
 
-void NullDevice::updateIndexBuffer(IndexBuffer& buffer, const uint16_t* data, uint32_t count) {
-    auto& b = static_cast<NullIndexBuffer&>(buffer);
-    std::copy(data, data + std::min<size_t>(count, b.values.size()), b.values.begin());
-}
-
 DrawRecord NullDevice::snapshot() const {
     DrawRecord d;
     d.fvf = vertexFormat();
@@ -141,57 +136,36 @@ DrawRecord NullDevice::snapshot() const {
     return d;
 }
 
-void NullDevice::drawPrimitive(Primitive primitive, uint32_t startVertex, uint32_t count) {
-    uint32_t needed = verticesFor(primitive, count);
-    VertexBuffer* vb = streamSource();
-    if (count == 0) return;
-    if (!vb || streamStride_ == 0 || uint64_t(startVertex + needed) * streamStride_ > vb->size()) {
-        ++rejectedDraws;
-        return;
-    }
+void NullDevice::submitPrimitive(Primitive primitive, uint32_t startVertex, uint32_t vertexCount, uint32_t count) {
     DrawRecord d = snapshot();
     d.kind = DrawRecord::Buffer;
     d.primitive = primitive;
     d.count = count;
     d.startVertex = startVertex;
-    d.vertexCount = needed;
+    d.vertexCount = vertexCount;
     draws.push_back(std::move(d));
 }
 
-void NullDevice::drawIndexedPrimitive(Primitive primitive, uint32_t minIndex, uint32_t vertexCount,
-                                      uint32_t startIndex, uint32_t count) {
-    if (count == 0) return;
-    uint32_t needed = verticesFor(primitive, count);
-    auto* ib = static_cast<NullIndexBuffer*>(indices());
-    VertexBuffer* vb = streamSource();
-    bool ok = ib && vb && streamStride_ > 0 && uint64_t(startIndex) + needed <= ib->count() &&
-              uint64_t(minIndex + vertexCount) * streamStride_ <= vb->size();
-    if (ok) {
-        for (uint32_t i = startIndex; i < startIndex + needed; ++i)
-            if (ib->values[i] < minIndex || ib->values[i] >= minIndex + vertexCount) ok = false;
-    }
-    if (!ok) {
-        ++rejectedDraws;
-        return;
-    }
+void NullDevice::submitIndexedPrimitive(Primitive primitive, uint32_t, uint32_t rangeCount, uint32_t startIndex,
+                                        uint32_t, uint32_t count) {
     DrawRecord d = snapshot();
     d.kind = DrawRecord::Indexed;
     d.primitive = primitive;
     d.count = count;
     d.startVertex = startIndex;
-    d.vertexCount = vertexCount;
+    d.vertexCount = rangeCount;
     draws.push_back(std::move(d));
 }
 
-void NullDevice::drawPrimitiveUP(Primitive primitive, uint32_t count, const void* vertices, uint32_t stride) {
-    if (count == 0 || !vertices) return;
+void NullDevice::submitPrimitiveUP(Primitive primitive, uint32_t vertexCount, uint32_t count, const void* vertices,
+                                   uint32_t stride) {
     DrawRecord d = snapshot();
     d.kind = DrawRecord::Memory;
     d.primitive = primitive;
     d.count = count;
-    d.vertexCount = verticesFor(primitive, count);
+    d.vertexCount = vertexCount;
     auto* bytes = static_cast<const uint8_t*>(vertices);
-    d.vertices.assign(bytes, bytes + static_cast<size_t>(d.vertexCount) * stride);
+    d.vertices.assign(bytes, bytes + static_cast<size_t>(vertexCount) * stride);
     draws.push_back(std::move(d));
 }
 
@@ -216,7 +190,7 @@ void NullDevice::reset() {
     draws.clear();
     clears.clear();
     scenes = presents = 0;
-    rejectedDraws = 0;
+    rejectedDraws_ = 0;
 }
 
 const std::vector<uint8_t>& NullDevice::texturePixels(const Texture& texture, int level) {
@@ -230,8 +204,6 @@ const std::vector<uint8_t>& NullDevice::vertexBytes(const VertexBuffer& buffer) 
     return static_cast<const NullVertexBuffer&>(buffer).bytes;
 }
 
-const std::vector<uint16_t>& NullDevice::indexValues(const IndexBuffer& buffer) {
-    return static_cast<const NullIndexBuffer&>(buffer).values;
-}
+const std::vector<uint16_t>& NullDevice::indexValues(const IndexBuffer& buffer) { return buffer.values(); }
 
 }  // namespace gpu

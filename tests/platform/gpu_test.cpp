@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/Gpu.h"
 
 using namespace gpu;
@@ -45,20 +47,90 @@ TEST(GpuFormats, StridesAndVertexCounts) {
     EXPECT_EQ(verticesFor(Primitive::TriangleList, 0), 0u);
 }
 
-TEST(NullDevice, DrawsPastTheBuffersAreRefused) {
+// Every backend gets only draws the base device has checked. Each case starts
+// from a sound setup (4 positions, stride 12; indices 0 1 2 2 1 3) and changes
+// one thing.
+TEST(DrawChecks, OnlyDrawsThatReadWholeVerticesInsideTheirBuffersGoThrough) {
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    const float memory[4][5] = {};
+    struct Case {
+        const char* what;
+        std::function<void(Device&)> draw;
+        size_t drawn;
+        uint64_t rejected;
+    } cases[] = {
+        {"a strip over the buffer", [](Device& d) { d.drawPrimitive(Primitive::TriangleStrip, 0, 2); }, 1, 0},
+        {"no primitives", [](Device& d) { d.drawPrimitive(Primitive::TriangleList, 0, 0); }, 0, 0},
+        {"past the end", [](Device& d) { d.drawPrimitive(Primitive::TriangleList, 2, 1); }, 0, 1},
+        {"a count whose vertices wrap around 32 bits",
+         [](Device& d) { d.drawPrimitive(Primitive::TriangleList, 0, 0x55555556u); }, 0, 1},
+        {"a start that wraps around 32 bits",
+         [](Device& d) { d.drawPrimitive(Primitive::TriangleList, 0xFFFFFFFFu, 1); }, 0, 1},
+        {"no vertex buffer",
+         [](Device& d) {
+             d.setStreamSource(nullptr, 12);
+             d.drawPrimitive(Primitive::PointList, 0, 1);
+         },
+         0, 1},
+        {"stride 0",
+         [](Device& d) {
+             d.setStreamSource(d.streamSource(), 0);
+             d.drawPrimitive(Primitive::PointList, 0, 1);
+         },
+         0, 1},
+        {"a format without a position",
+         [](Device& d) {
+             d.setVertexFormat(FvfNormal);
+             d.drawPrimitive(Primitive::PointList, 0, 1);
+         },
+         0, 1},
+        {"a stride shorter than the format's vertex",
+         [](Device& d) {
+             d.setVertexFormat(FvfXyz | FvfTex1);
+             d.drawPrimitive(Primitive::PointList, 0, 1);
+         },
+         0, 1},
+        {"an unknown primitive type", [](Device& d) { d.drawPrimitive(static_cast<Primitive>(9), 0, 1); }, 0, 1},
+        {"indices in their range", [](Device& d) { d.drawIndexedPrimitive(Primitive::TriangleList, 0, 4, 0, 2); }, 1,
+         0},
+        {"an index outside the range given",
+         [](Device& d) { d.drawIndexedPrimitive(Primitive::TriangleList, 0, 3, 3, 1); }, 0, 1},
+        {"a range past the vertex buffer",
+         [](Device& d) { d.drawIndexedPrimitive(Primitive::TriangleList, 1, 4, 3, 1); }, 0, 1},
+        {"past the index buffer", [](Device& d) { d.drawIndexedPrimitive(Primitive::TriangleList, 0, 4, 4, 1); }, 0, 1},
+        {"no index buffer",
+         [](Device& d) {
+             d.setIndices(nullptr);
+             d.drawIndexedPrimitive(Primitive::TriangleList, 0, 4, 0, 1);
+         },
+         0, 1},
+        {"from memory", [&](Device& d) { d.drawPrimitiveUP(Primitive::TriangleStrip, 2, memory, 12); }, 1, 0},
+        {"from no memory", [](Device& d) { d.drawPrimitiveUP(Primitive::TriangleStrip, 2, nullptr, 12); }, 0, 1},
+        {"from memory with a stride shorter than the format's vertex",
+         [&](Device& d) {
+             d.setVertexFormat(FvfXyz | FvfTex1);
+             d.drawPrimitiveUP(Primitive::TriangleStrip, 2, memory, 12);
+         },
+         0, 1},
+    };
+    for (const Case& c : cases) {
+        NullDevice device;
+        auto vb = device.createVertexBuffer(12 * 4);
+        auto ib = device.createIndexBuffer(6);
+        device.updateIndexBuffer(*ib, indices, 6);
+        device.setVertexFormat(FvfXyz);
+        device.setStreamSource(vb.get(), 12);
+        device.setIndices(ib.get());
+        c.draw(device);
+        EXPECT_EQ(device.draws.size(), c.drawn) << c.what;
+        EXPECT_EQ(device.rejectedDraws(), c.rejected) << c.what;
+    }
+}
+
+TEST(NullDevice, EmptyBuffersAreNotMade) {
     NullDevice device;
-    auto vb = device.createVertexBuffer(12 * 3);
-    auto ib = device.createIndexBuffer(3);
-    const uint16_t bad[3] = {0, 1, 3};
-    device.updateIndexBuffer(*ib, bad, 3);
-    device.setStreamSource(vb.get(), 12);
-    device.setIndices(ib.get());
-    device.drawPrimitive(Primitive::TriangleList, 0, 1);
-    device.drawPrimitive(Primitive::TriangleList, 1, 1);
-    device.drawIndexedPrimitive(Primitive::TriangleList, 0, 3, 0, 1);
-    EXPECT_EQ(device.draws.size(), 1u);
-    EXPECT_EQ(device.rejectedDraws, 2);
     EXPECT_EQ(device.createVertexBuffer(0), nullptr);
+    EXPECT_EQ(device.createIndexBuffer(0), nullptr);
 }
 
 TEST(NullDevice, ADestroyedResourceIsNoLongerBound) {

@@ -159,7 +159,7 @@ TEST_F(MeshTest, ABrokenFileNeverMakesAnEmptyBufferNorDrawsOutOfRange) {
     pastEnd.drawIndexed(0, 5);  // more than it holds: cut to what it has
     pastEnd.draw(2, 1);         // past the vertices: nothing
     EXPECT_EQ(gpu().draws.size(), 2u);
-    EXPECT_EQ(gpu().rejectedDraws, 0);
+    EXPECT_EQ(gpu().rejectedDraws(), 0u);
     for (const auto& d : gpu().draws) EXPECT_EQ(d.count, 1u);
 }
 
