@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ struct VideoProbe {
     std::string driver;    // the video driver ("x11", "wayland", ...)
     std::string vendor, renderer, version;
     int depthBits = 0, stencilBits = 0;
-    std::string error;     // why a check failed
+    std::string error;  // why a check failed
 };
 
 class Window {
@@ -114,13 +115,20 @@ public:
     // Scripting and inspection for tests.
     DesktopMode desktop{1024, 768, 60, 32};
     VideoProbe probe{true, true, "null", "Tessara", "null device", "3.3", 24, 8, ""};  // what probeVideo reports
-    bool refuseWindows = false;   // createWindow fails
-    bool refuseDevices = false;   // createDevice fails
+    bool refuseWindows = false;                                                        // createWindow fails
+    bool refuseDevices = false;                                                        // createDevice fails
     bool refuseFullscreen = false;
-    EventQueue events;            // delivered by the next window's poll
+    EventQueue events;  // delivered by the next window's poll
+    // Where the pointer stands, in client pixels, when a window is shown; the
+    // window reports it as its first mouse move, as the native one does.
+    // Unset: the pointer's place is unknown and nothing is reported.
+    struct Point {
+        int x = 0, y = 0;
+    };
+    std::optional<Point> cursor;
     std::string clipboard;
     uint32_t clock = 0;
-    uint32_t clockStep = 0;       // added to the clock by every wait (simulated time)
+    uint32_t clockStep = 0;  // added to the clock by every wait (simulated time)
     struct Box {
         std::string title, text;
         MessageIcon icon;
@@ -147,10 +155,7 @@ public:
     }
     bool maximized() const override { return maximized_; }
     bool fullscreen() const override { return fullscreen_; }
-    void show(bool maximized) override {
-        shown = true;
-        maximized_ = maximized;
-    }
+    void show(bool maximized) override;
     void setMinimumClientSize(int width, int height) override {
         minWidth = width;
         minHeight = height;

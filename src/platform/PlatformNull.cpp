@@ -56,6 +56,18 @@ void NullWindow::wait(int timeoutMs) {
     if (platform_.events.empty()) platform_.clock += platform_.clockStep ? platform_.clockStep : uint32_t(timeoutMs);
 }
 
+void NullWindow::show(bool maximized) {
+    shown = true;
+    maximized_ = maximized;
+    if (platform_.cursor) {
+        InputEvent move;
+        move.kind = EventKind::MouseMove;
+        move.a = platform_.cursor->x;
+        move.b = platform_.cursor->y;
+        platform_.events.push(move);
+    }
+}
+
 void NullWindow::setClientSize(int width, int height) {
     width_ = width;
     height_ = height;

@@ -1,7 +1,6 @@
 // The native platform on SDL2: windows with an OpenGL 3.3 core context,
-// their events turned into the framework's input events (Windows virtual-key
-// codes, ISO-8859-1 characters, coalesced mouse motion), message boxes, the
-// clipboard and the millisecond clock.
+// their events turned into the framework's input events (EventsSDL.cpp),
+// message boxes, the clipboard and the millisecond clock.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -9,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/EventsSDL.h"
 #include "platform/GpuGL.h"
 #include "platform/Native.h"
 #include "platform/Platform.h"
@@ -16,69 +16,11 @@
 
 namespace {
 
-// ---------------------------------------------------------------- keys
-
-int virtualKey(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
-    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
-    if (key >= SDLK_F1 && key <= SDLK_F12) return vk::F1 + (key - SDLK_F1);
-    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return vk::Numpad0 + 1 + (key - SDLK_KP_1);
-    switch (key) {
-    case SDLK_BACKSPACE: return vk::Back;
-    case SDLK_TAB: return vk::Tab;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return vk::Return;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return vk::Shift;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL: return vk::Control;
-    case SDLK_LALT:
-    case SDLK_RALT: return vk::Menu;
-    case SDLK_PAUSE: return vk::Pause;
-    case SDLK_CAPSLOCK: return vk::Capital;
-    case SDLK_ESCAPE: return vk::Escape;
-    case SDLK_SPACE: return vk::Space;
-    case SDLK_PAGEUP: return vk::Prior;
-    case SDLK_PAGEDOWN: return vk::Next;
-    case SDLK_END: return vk::End;
-    case SDLK_HOME: return vk::Home;
-    case SDLK_LEFT: return vk::Left;
-    case SDLK_UP: return vk::Up;
-    case SDLK_RIGHT: return vk::Right;
-    case SDLK_DOWN: return vk::Down;
-    case SDLK_PRINTSCREEN: return vk::Snapshot;
-    case SDLK_INSERT: return vk::Insert;
-    case SDLK_DELETE: return vk::Delete;
-    case SDLK_KP_0: return vk::Numpad0;
-    case SDLK_KP_MULTIPLY: return vk::Multiply;
-    case SDLK_KP_PLUS: return vk::Add;
-    case SDLK_KP_MINUS: return vk::Subtract;
-    case SDLK_KP_PERIOD: return vk::Decimal;
-    case SDLK_KP_DIVIDE: return vk::Divide;
-    case SDLK_NUMLOCKCLEAR: return vk::NumLock;
-    case SDLK_SCROLLLOCK: return vk::Scroll;
-    case SDLK_SEMICOLON: return vk::Oem1;
-    case SDLK_EQUALS:
-    case SDLK_PLUS: return vk::OemPlus;
-    case SDLK_COMMA: return vk::OemComma;
-    case SDLK_MINUS: return vk::OemMinus;
-    case SDLK_PERIOD: return vk::OemPeriod;
-    case SDLK_SLASH: return vk::Oem2;
-    case SDLK_BACKQUOTE: return vk::Oem3;
-    case SDLK_LEFTBRACKET: return vk::Oem4;
-    case SDLK_BACKSLASH: return vk::Oem5;
-    case SDLK_RIGHTBRACKET: return vk::Oem6;
-    case SDLK_QUOTE: return vk::Oem7;
-    default: return 0;
-    }
-}
-
-InputEvent makeEvent(EventKind kind, int a = 0, int b = 0, int c = 0) {
+InputEvent makeEvent(EventKind kind, int a = 0, int b = 0) {
     InputEvent e;
     e.kind = kind;
     e.a = a;
     e.b = b;
-    e.c = c;
     return e;
 }
 
@@ -99,7 +41,8 @@ void setContextAttributes() {
 class SdlWindow : public Window {
 public:
     SdlWindow(SDL_Window* window, bool fullscreen) : window_(window), fullscreen_(fullscreen) {
-        SDL_GetWindowSize(window_, &lastWidth_, &lastHeight_);
+        state_.windowId = SDL_GetWindowID(window_);
+        SDL_GetWindowSize(window_, &state_.width, &state_.height);
     }
     ~SdlWindow() override {
         if (SDL_GL_GetCurrentContext() == context_) SDL_GL_MakeCurrent(window_, nullptr);
@@ -110,7 +53,7 @@ public:
 
     bool poll(InputEvent& event) override {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) convert(e);
+        while (SDL_PollEvent(&e)) convertSdlEvent(e, state_, queue_);
         return queue_.pop(event);
     }
 
@@ -133,6 +76,7 @@ public:
         SDL_ShowWindow(window_);
         if (maximized && !fullscreen_) SDL_MaximizeWindow(window_);
         SDL_RaiseWindow(window_);
+        reportCursor();
     }
 
     void setMinimumClientSize(int width, int height) override { SDL_SetWindowMinimumSize(window_, width, height); }
@@ -142,9 +86,9 @@ public:
 
     void setIcon(const Image& icon) override {
         if (icon.empty()) return;
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<uint8_t*>(icon.pixels.data()), icon.width, icon.height, 32, icon.width * 4,
-            SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.pixels.data()), icon.width, icon.height, 32,
+                                               icon.width * 4, SDL_PIXELFORMAT_RGBA32);
         if (!surface) return;
         SDL_SetWindowIcon(window_, surface);
         SDL_FreeSurface(surface);
@@ -193,82 +137,21 @@ public:
     }
 
 private:
-    void pushSize(int width, int height, bool user) {
-        if (!user && width == lastWidth_ && height == lastHeight_) return;
-        lastWidth_ = width;
-        lastHeight_ = height;
-        queue_.push(makeEvent(EventKind::Size, width, height, user ? 1 : 0));
-    }
-
-    void convert(const SDL_Event& e) {
-        switch (e.type) {
-        case SDL_KEYDOWN: {
-            int key = virtualKey(e.key.keysym.sym);
-            if (!key) break;
-            queue_.push(makeEvent(EventKind::KeyDown, key));
-            // The characters Windows makes of keys that type no text.
-            SDL_Keymod mod = static_cast<SDL_Keymod>(e.key.keysym.mod);
-            if (key == vk::Back || key == vk::Tab || key == vk::Return || key == vk::Escape)
-                queue_.push(makeEvent(EventKind::Char, key));
-            else if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && key >= 'A' && key <= 'Z')
-                queue_.push(makeEvent(EventKind::Char, key - 'A' + 1));
-            break;
-        }
-        case SDL_KEYUP: {
-            int key = virtualKey(e.key.keysym.sym);
-            if (key) queue_.push(makeEvent(EventKind::KeyUp, key));
-            break;
-        }
-        case SDL_TEXTINPUT:
-            for (char c : utf8ToLatin1(e.text.text)) {
-                unsigned char code = static_cast<unsigned char>(c);
-                if (code >= 32 && code != 127) queue_.push(makeEvent(EventKind::Char, code));
-            }
-            break;
-        case SDL_MOUSEMOTION: queue_.push(makeEvent(EventKind::MouseMove, e.motion.x, e.motion.y)); break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            int button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
-            if (!button) break;
-            EventKind kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp;
-            queue_.push(makeEvent(kind, button, e.button.x, e.button.y));
-            break;
-        }
-        case SDL_WINDOWEVENT:
-            if (e.window.windowID != SDL_GetWindowID(window_)) break;
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_RESIZED: pushSize(e.window.data1, e.window.data2, true); break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: pushSize(e.window.data1, e.window.data2, false); break;
-            case SDL_WINDOWEVENT_MINIMIZED: queue_.push(makeEvent(EventKind::Activate, 0)); break;
-            case SDL_WINDOWEVENT_RESTORED: {
-                queue_.push(makeEvent(EventKind::Activate, 1));
-                int w = 0, h = 0;
-                SDL_GetWindowSize(window_, &w, &h);
-                queue_.push(makeEvent(EventKind::Size, w, h, 0));
-                break;
-            }
-            case SDL_WINDOWEVENT_EXPOSED: queue_.push(makeEvent(EventKind::Paint)); break;
-            case SDL_WINDOWEVENT_CLOSE:
-                queue_.push(makeEvent(EventKind::Close));
-                closeSent_ = true;
-                break;
-            default: break;
-            }
-            break;
-        case SDL_QUIT:
-            // Closing the last window brings both; an interrupt only this one.
-            if (!closeSent_) queue_.push(makeEvent(EventKind::Close));
-            closeSent_ = false;
-            break;
-        default: break;
-        }
+    // Tells where the pointer is as the window appears, so the program knows
+    // it before the pointer first moves: the pointer's place on the screen
+    // less the client area's.
+    void reportCursor() {
+        SDL_PumpEvents();  // lets SDL learn where the window system put the window
+        int screenX = 0, screenY = 0, windowX = 0, windowY = 0;
+        SDL_GetGlobalMouseState(&screenX, &screenY);
+        SDL_GetWindowPosition(window_, &windowX, &windowY);
+        queue_.push(makeEvent(EventKind::MouseMove, screenX - windowX, screenY - windowY));
     }
 
     SDL_Window* window_;
     SDL_GLContext context_ = nullptr;
     bool fullscreen_;
-    int lastWidth_ = 0, lastHeight_ = 0;
-    bool closeSent_ = false;
+    SdlEventState state_;
     EventQueue queue_;
 };
 

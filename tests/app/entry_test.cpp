@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/Entry.h"
+#include "app/Framework.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "shell/Log.h"
@@ -16,9 +17,9 @@ TEST(Launch, TheFirstTwoCharactersDecide) {
         bool other;
         Launch launch;
     } cases[] = {
-        {"", false, Launch::Game},         {"", true, Launch::Nothing},       {"-x", true, Launch::Nothing},
-        {"-e", true, Launch::Editor},      {"-Edit", true, Launch::Editor},   {"-2", true, Launch::Game},
-        {"-2x", false, Launch::Game},      {"--replay", true, Launch::Nothing}, {"--record", false, Launch::Game},
+        {"", false, Launch::Game},    {"", true, Launch::Nothing},         {"-x", true, Launch::Nothing},
+        {"-e", true, Launch::Editor}, {"-Edit", true, Launch::Editor},     {"-2", true, Launch::Game},
+        {"-2x", false, Launch::Game}, {"--replay", true, Launch::Nothing}, {"--record", false, Launch::Game},
         {"-", false, Launch::Game},
     };
     for (const Case& c : cases) EXPECT_EQ(chooseLaunch(c.argument, c.other), c.launch) << c.argument;
@@ -86,6 +87,25 @@ TEST_F(PlatformCheck, NoOpenGL33ShowsTheVersionMessage) {
     EXPECT_NE(logText().find("OpenGL: OpenGL 2.1 is older than 3.3\n"), std::string::npos);
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].text, "Requires installed DirectX v8.1 or higher");
+}
+
+// The pointer's place is known from the first turn after the window appears,
+// not (0, 0) until the pointer first moves.
+TEST(WindowStart, TheFrameworkKnowsWhereThePointerStandsBeforeItMoves) {
+    NullPlatform platform;
+    platform.cursor = NullPlatform::Point{300, 200};
+    setPlatform(&platform);
+    {
+        XFramework app("/games/tessara/tessara");
+        app.createWindow("Tessara", 800, 600);
+        InputEvent close;
+        close.kind = EventKind::Close;
+        platform.events.push(close);
+        app.run();
+        EXPECT_EQ(app.mouseX, 300);
+        EXPECT_EQ(app.mouseY, 200);
+    }
+    setPlatform(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/Input.h"
+#include "platform/Journal.h"
+#include "platform/Platform.h"
 #include "platform/Text.h"
 
 namespace {
@@ -58,15 +60,32 @@ TEST(KeepAspect, TheDraggedEdgeLeadsAndLengthsAreTruncated) {
 
 TEST(Latin1, Utf8ConvertsAtTheBoundaryAndWhatDoesNotFitIsDropped) {
     EXPECT_EQ(utf8ToLatin1("abc"), "abc");
-    EXPECT_EQ(utf8ToLatin1("\xC3\xA9t\xC3\xA9"), "\xE9t\xE9");   // été
-    EXPECT_EQ(utf8ToLatin1("x\xE2\x82\xACy"), "xy");             // the euro sign is not Latin-1
-    EXPECT_EQ(utf8ToLatin1("\xF0\x9F\x98\x80!"), "!");           // nor an emoji
-    EXPECT_EQ(utf8ToLatin1("\xC3"), "");                          // cut short
-    EXPECT_EQ(utf8ToLatin1("\x80\xC0\x80z"), "z");                // stray and overlong bytes
+    EXPECT_EQ(utf8ToLatin1("\xC3\xA9t\xC3\xA9"), "\xE9t\xE9");  // été
+    EXPECT_EQ(utf8ToLatin1("x\xE2\x82\xACy"), "xy");            // the euro sign is not Latin-1
+    EXPECT_EQ(utf8ToLatin1("\xF0\x9F\x98\x80!"), "!");          // nor an emoji
+    EXPECT_EQ(utf8ToLatin1("\xC3"), "");                        // cut short
+    EXPECT_EQ(utf8ToLatin1("\x80\xC0\x80z"), "z");              // stray and overlong bytes
     EXPECT_EQ(latin1ToUtf8("\xE9\xFF"), "\xC3\xA9\xC3\xBF");
     std::string all;
     for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
     EXPECT_EQ(utf8ToLatin1(latin1ToUtf8(all)), all);
+}
+
+// A window tells where the pointer stands as it appears: the main loop's first
+// event is a move there, not a pointer at (0, 0) until it first moves.
+TEST(WindowCursor, AShownWindowReportsThePointerAsItsFirstMove) {
+    NullPlatform platform;
+    platform.cursor = NullPlatform::Point{120, 45};
+    std::string error;
+    auto window = platform.createWindow(WindowDesc(), error);
+    ASSERT_NE(window, nullptr);
+    EventSource source;
+    source.setWindow(window.get());
+    InputEvent e;
+    EXPECT_FALSE(source.turn(e)) << "nothing before the window is shown";
+    window->show(false);
+    ASSERT_TRUE(source.turn(e));
+    EXPECT_EQ(e, move(120, 45));
 }
 
 }  // namespace
