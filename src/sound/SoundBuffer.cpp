@@ -119,7 +119,7 @@ void YSoundSource::setVelocity(const Vec3& velocity) {
 }
 
 void YSoundSource::setVolume(float volume) {
-    volume_ = volume;
+    volume_ = clampVolume(volume);
     applyVolume();
 }
 

@@ -62,7 +62,7 @@ public:
     // In game coordinates; they take effect at the next updateSound.
     void setPosition(const Vec3& position);
     void setVelocity(const Vec3& velocity);
-    // Own volume 0..1, on top of the effects volume.
+    // Own volume 0..1 (clamped like the effects volume), on top of the effects volume.
     void setVolume(float volume);
     float volume() const { return volume_; }
     void applyVolume();

@@ -182,7 +182,13 @@ TEST_F(MusicPlayerTest, BrokenFilesAreLoggedAndSkippedAndTheGoodOnesPlay) {
     }
     ASSERT_GE(started.size(), 10u);
     for (int track : started) EXPECT_NE(tracks[track].find("track"), std::string::npos) << tracks[track];
+    // Each broken file was tried once, not again at every turn of the order.
     std::string log = logText();
+    int errors = 0;
+    for (size_t at = log.find("DirectSound error: "); at != std::string::npos;
+         at = log.find("DirectSound error: ", at + 1))
+        ++errors;
+    EXPECT_EQ(errors, 3) << log;
     EXPECT_NE(log.find("DirectSound error: Could not open Ogg stream."), std::string::npos) << log;
 }
 

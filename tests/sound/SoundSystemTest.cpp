@@ -14,8 +14,9 @@ TEST(SoundVolume, MapsGlobalAndOwnVolumeToHundredthsOfDecibel) {
         float global, own;
         int32_t volume;
     } cases[] = {
-        {1.0f, 1.0f, 0},     {0.75f, 1.0f, -1250}, {0.0f, 1.0f, -5000},  {1.0f, 0.0f, -5000}, {0.5f, 0.5f, -3750},
-        {0.5f, 1.0f, -2500}, {2.0f, 1.0f, 0},      {-1.0f, 1.0f, -5000}, {NAN, 1.0f, -5000},
+        {1.0f, 1.0f, 0},     {0.75f, 1.0f, -1250}, {0.0f, 1.0f, -5000},  {1.0f, 0.0f, -5000},
+        {0.5f, 0.5f, -3750}, {0.5f, 1.0f, -2500},  {2.0f, 1.0f, 0},      {-1.0f, 1.0f, -5000},
+        {NAN, 1.0f, -5000},  {0.5f, 2.0f, -2500},  {1.0f, -1.0f, -5000}, {1.0f, NAN, -5000},
     };
     for (const Case& c : cases) EXPECT_EQ(soundVolume(c.global, c.own), c.volume) << c.global << " x " << c.own;
 }
@@ -177,4 +178,20 @@ TEST_F(SoundSystemTest, AFreshSystemInForceStartsFromTheDefaultsAndObjectsStayWi
     updateSound();
     EXPECT_TRUE(device->voices().at(0).playing);
     EXPECT_EQ(device->voices().at(0).volume, soundVolume(0.25f, 1.0f));
+}
+
+TEST_F(SoundSystemTest, AnEffectsOwnVolumeIsClampedLikeTheGlobalOne) {
+    initSound(device);
+    YSoundSet set;
+    ASSERT_TRUE(set.addVariant(writeWav("a.wav")));
+    YSoundSource* source = set.getSource();
+    setEffectsVolume(0.5f);
+    struct Case {
+        float own, heard;
+    } cases[] = {{2.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {-0.5f, 0.0f}, {NAN, 0.0f}};
+    for (const Case& c : cases) {
+        source->setVolume(c.own);
+        EXPECT_EQ(source->volume(), c.heard) << c.own;
+        EXPECT_EQ(device->voices().at(0).volume, soundVolume(0.5f, c.heard)) << c.own;
+    }
 }
