@@ -1,6 +1,7 @@
 // Sound through the real OpenAL Soft: its wave-file output records what the game
 // would have played, and the test listens to the recording: silence, an effect to
-// the right, a music track fading in, a cross-fade to a second track, silence.
+// the right, the listener turned and an effect on each of its sides, a music track
+// fading in, a cross-fade to a second track, silence.
 #include "SoundFixtures.h"
 #include "shell/Log.h"
 #include "sound/MusicPlayer.h"
@@ -123,6 +124,20 @@ TEST(SoundE2E, EffectsAndMusicComeOutOfOpenALSoft) {
     double effectAt = since();
     sleep(0.7);
 
+    // The listener turned to face +x: its right is now -z, its left +z. A z flip
+    // missing on either side of the boundary (positions or orientation) mirrors these.
+    setListenerOrientation({1, 0, 0}, {0, 1, 0});
+    double turnedAt[2];
+    const Vec3 sides[2] = {{0, 0, -5}, {0, 0, 5}};
+    for (int side = 0; side < 2; ++side) {
+        YSoundSource* turned = set.getSource();
+        turned->setPosition(sides[side]);
+        turned->play();
+        updateSound();
+        turnedAt[side] = since();
+        sleep(0.6);
+    }
+
     // The music: track a fades in over a second, then b cross-fades in.
     double musicAt, crossAt, fadeOutAt;
     {
@@ -155,8 +170,13 @@ TEST(SoundE2E, EffectsAndMusicComeOutOfOpenALSoft) {
     // The effect, louder on the right.
     EXPECT_GT(rec.tone(kEffectHz, effectAt + 0.1, effectAt + 0.25), 0.05);
     EXPECT_GT(rec.rms(1, effectAt + 0.1, effectAt + 0.25), 2 * rec.rms(0, effectAt + 0.1, effectAt + 0.25));
-    // Silence between the effect and the music.
-    EXPECT_LT(rec.rms(2, effectAt + 0.5, musicAt + 0.05), quiet);
+    // Turned: the source on the listener's right is louder on the right, the one on
+    // its left louder on the left.
+    EXPECT_GT(rec.tone(kEffectHz, turnedAt[0] + 0.1, turnedAt[0] + 0.25), 0.05);
+    EXPECT_GT(rec.rms(1, turnedAt[0] + 0.1, turnedAt[0] + 0.25), 2 * rec.rms(0, turnedAt[0] + 0.1, turnedAt[0] + 0.25));
+    EXPECT_GT(rec.rms(0, turnedAt[1] + 0.1, turnedAt[1] + 0.25), 2 * rec.rms(1, turnedAt[1] + 0.1, turnedAt[1] + 0.25));
+    // Silence between the effects and the music.
+    EXPECT_LT(rec.rms(2, turnedAt[1] + 0.45, musicAt + 0.05), quiet);
 
     // Track a fades in and sounds alone.
     double aEarly = rec.tone(kTrackAHz, musicAt + 0.3, musicAt + 0.5);
