@@ -70,23 +70,40 @@ TEST_F(PlatformCheck, ASoundSystemPasses) {
     EXPECT_TRUE(platform.boxes.empty());
 }
 
-TEST_F(PlatformCheck, NoDisplayShowsTheMissingLibraryMessage) {
-    platform.probe.video = false;
-    platform.probe.error = "no display";
-    EXPECT_FALSE(checkPlatform());
-    EXPECT_NE(logText().find("Video: no display\nDirectX not installed.\n"), std::string::npos);
-    ASSERT_EQ(platform.boxes.size(), 1u);
-    EXPECT_EQ(platform.boxes[0].title, "DirectX Version Error");
-    EXPECT_EQ(platform.boxes[0].text, "DirectX not installed.");
-}
-
-TEST_F(PlatformCheck, NoOpenGL33ShowsTheVersionMessage) {
-    platform.probe.context = false;
-    platform.probe.error = "OpenGL 2.1 is older than 3.3";
-    EXPECT_FALSE(checkPlatform());
-    EXPECT_NE(logText().find("OpenGL: OpenGL 2.1 is older than 3.3\n"), std::string::npos);
-    ASSERT_EQ(platform.boxes.size(), 1u);
-    EXPECT_EQ(platform.boxes[0].text, "Requires installed DirectX v8.1 or higher");
+// Each failed check shows its message by its exact text, with its title and
+// icon, and logs the reason; only a missing display logs the message itself.
+TEST_F(PlatformCheck, EachFailureShowsItsMessage) {
+    struct Case {
+        const char* what;
+        bool video, context;
+        const char* error;
+        const char* logged;  // the lines the log must hold
+        const char* text;
+    } cases[] = {
+        {"no display", false, false, "no display", "Video: no display\nDirectX not installed.\n",
+         "DirectX not installed."},
+        {"OpenGL below 3.3", true, false, "OpenGL 2.1 is older than 3.3",
+         "Video driver: null\nOpenGL: OpenGL 2.1 is older than 3.3\n", "Requires installed DirectX v8.1 or higher"},
+        {"no stencil buffer", true, false, "no depth and stencil buffer (depth 24 bits, stencil 0 bits)",
+         "OpenGL: no depth and stencil buffer (depth 24 bits, stencil 0 bits)\n",
+         "Requires installed DirectX v8.1 or higher"},
+    };
+    for (const Case& c : cases) {
+        platform.boxes.clear();
+        gLog().open(logPath);
+        platform.probe.video = c.video;
+        platform.probe.context = c.context;
+        platform.probe.error = c.error;
+        EXPECT_FALSE(checkPlatform()) << c.what;
+        std::string log = logText();
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << ":\n" << log;
+        EXPECT_EQ(log.find("Requires installed DirectX"), std::string::npos) << c.what << ": the box is not logged";
+        EXPECT_EQ(log.find("installed\n"), std::string::npos) << c.what << ": nothing claims success";
+        ASSERT_EQ(platform.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(platform.boxes[0].title, "DirectX Version Error") << c.what;
+        EXPECT_EQ(platform.boxes[0].text, c.text) << c.what;
+        EXPECT_EQ(platform.boxes[0].icon, MessageIcon::Information) << c.what;
+    }
 }
 
 // The pointer's place is known from the first turn after the window appears,
