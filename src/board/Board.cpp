@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "board/LayoutFile.h"
 #include "shell/Log.h"
 #include "shell/Random.h"
 #include "shell/Streams.h"
@@ -125,6 +126,24 @@ void Board::refreshAll() {
     refreshAllFacing();
 }
 
+void Board::dropFlights() {
+    for (Flight& flight : flights_)
+        if (flight.sound >= 0) hooks_->stopFlySound(flight.sound);
+    flights_.clear();
+}
+
+void Board::resetPlay() {
+    dropFlights();
+    selected_ = hover_ = -1;
+    pairs_.clear();
+    undoHistory_.clear();
+    solution_.clear();
+    waiting_.clear();
+    waitingCount_ = 0;
+    analysisStale_ = false;
+    flyInFinished_ = true;
+}
+
 // ---- layout files
 
 bool Board::loadLayout(const std::string& path, int editGridSize) {
@@ -142,13 +161,10 @@ bool Board::loadLayout(const std::string& path, int editGridSize) {
 bool Board::loadLayoutData(const uint8_t* data, size_t size, int editGridSize, const std::string& name) {
     // 1. Start from nothing.
     gridSize_[0] = gridSize_[1] = gridSize_[2] = 0;
+    resetPlay();
     tiles_.clear();
     loadError_.clear();
-    selected_ = hover_ = -1;
-    pairs_.clear();
-    undoHistory_.clear();
-    solution_.clear();
-    flights_.clear();
+    droppedTiles_ = 0;
 
     auto fail = [&](const std::string& why) {
         if (loadError_.empty()) {
@@ -252,19 +268,21 @@ bool Board::loadLayoutData(const uint8_t* data, size_t size, int editGridSize, c
     resetGrid();
     if (editGridSize != 0) {
         // The editor's cube cannot hold a tile outside it or on top of another:
-        // such tiles are dropped with a line in the log.
+        // such tiles are left out, counted, and named in the load error.
         std::vector<BoardTile> kept;
+        std::string firstDropped;
         kept.reserve(tiles_.size());
         for (const BoardTile& tile : tiles_) {
             const int dim = gridSize_[0];
-            bool outside = tile.x < 0 || tile.y < 0 || tile.z < 0 || tile.x > dim - 2 || tile.y > dim - 2 ||
-                           tile.z > dim - 2;
+            bool outside =
+                tile.x < 0 || tile.y < 0 || tile.z < 0 || tile.x > dim - 2 || tile.y > dim - 2 || tile.z > dim - 2;
             bool overlaps = false;
             for (int c = 0; c < 8 && !outside; ++c)
                 overlaps = overlaps || grid_.at(tile.x + (c & 1), tile.y + ((c >> 1) & 1), tile.z + (c >> 2)) >= 0;
             if (outside || overlaps) {
-                gLog().printf("Layout %s: tile at %d %d %d skipped (%s)", name.c_str(), tile.x, tile.y, tile.z,
-                              outside ? "outside the grid" : "overlaps another tile");
+                if (droppedTiles_++ == 0)
+                    firstDropped = "the first at " + std::to_string(tile.x) + " " + std::to_string(tile.y) + " " +
+                                   std::to_string(tile.z) + (outside ? " outside the grid" : " on another tile");
                 continue;
             }
             kept.push_back(tile);
@@ -273,6 +291,7 @@ bool Board::loadLayoutData(const uint8_t* data, size_t size, int editGridSize, c
         }
         tiles_.swap(kept);
         resetGrid();
+        if (droppedTiles_ > 0) fail(std::to_string(droppedTiles_) + " tiles left out, " + firstDropped);
     }
     forgetPairs();
     rebuildLeaveCache();
@@ -285,20 +304,13 @@ bool Board::loadLayoutData(const uint8_t* data, size_t size, int editGridSize, c
 }
 
 bool Board::saveLayout(const std::string& path) const {
-    OutMemStream out;
-    out.write("QXLW", 4);
-    writeValue(out, int32_t{2});
-    writeString(out, author_);
-    writeString(out, description_);
-    writeValue(out, static_cast<uint32_t>(tiles_.size()));
-    for (const BoardTile& tile : tiles_) {
-        writeValue(out, tile.x);
-        writeValue(out, tile.y);
-        writeValue(out, tile.z);
-    }
-    OutFStream file(path);
-    file.write(out.bytes().data(), static_cast<int>(out.bytes().size()));
-    return file.close();
+    std::vector<LayoutCell> cells;
+    cells.reserve(tiles_.size());
+    for (const BoardTile& tile : tiles_) cells.push_back({tile.x, tile.y, tile.z});
+    std::string why;
+    if (writeLayoutFile(path, author_, description_, cells, &why)) return true;
+    gLog().printf("Layout %s not saved: %s", path.c_str(), why.c_str());
+    return false;
 }
 
 // ---- editor operations
@@ -312,8 +324,10 @@ int Board::blockState(int x, int y, int z) const {
                 if (!grid_.inside(x + dx, y + dy, z + dz)) return 0;
                 int t = grid_.at(x + dx, y + dy, z + dz);
                 if (t >= 0) empty = false;
-                if (first == -2) first = t;
-                else if (t != first) same = false;
+                if (first == -2)
+                    first = t;
+                else if (t != first)
+                    same = false;
             }
     if (empty) return 1;
     return same ? 2 : 0;
@@ -332,7 +346,8 @@ int Board::toggleTile(int x, int y, int z) {
     } else {
         return 0;
     }
-    selected_ = hover_ = -1;
+    // The tile numbers changed: flights, pairs and history would name other tiles.
+    resetPlay();
     rebuildFromTiles();
     return state == 1 ? 2 : 1;
 }
@@ -360,10 +375,7 @@ void Board::shiftLayout(int dx, int dy, int dz) {
 }
 
 void Board::clearLayout() {
+    resetPlay();
     tiles_.clear();
-    selected_ = hover_ = -1;
-    pairs_.clear();
-    undoHistory_.clear();
-    flights_.clear();
     rebuildFromTiles();
 }

@@ -47,7 +47,6 @@ struct BoardTile {
     float flyDelay = 0;  // seconds until arrival during the fly-in
 };
 
-
 // A ring of the newest few particle positions of one emitter.
 template <int N>
 struct ParticleRing {
@@ -90,11 +89,17 @@ public:
 
     // Loads a layout. editGridSize 0: game mode, the heap is normalised to its
     // bounding box; otherwise the editor's cube of that many cells, coordinates
-    // as stored. False when the file could not be read or held no layout.
+    // as stored. False when the file could not be read or held no layout. A
+    // layout loaded only in part (a short file, or tiles the editor's cube cannot
+    // hold) loads what it can, returns true and says so in loadError; the
+    // editor's dropped tiles are counted in droppedTiles.
     bool loadLayout(const std::string& path, int editGridSize);
     // Loads a layout from bytes already in memory (same rules as loadLayout).
     bool loadLayoutData(const uint8_t* data, size_t size, int editGridSize, const std::string& name = "");
-    // Writes the layout (version 2); false when the file could not be written.
+    // Writes the layout (version 2), replacing the file only once every byte is
+    // written. False, with a line in the log and any earlier file untouched, when
+    // the author or the description is too long for the format or the file could
+    // not be written.
     bool saveLayout(const std::string& path) const;
 
     // 0: the block at (x, y, z) is partly filled or held by several tiles,
@@ -120,6 +125,9 @@ public:
     // Empty when the last load found the file sound; otherwise what was wrong
     // with it (the same text went to the log).
     const std::string& loadError() const { return loadError_; }
+    // Tiles of the last editor-mode load that lay outside the cube or on top of
+    // another tile and were left out.
+    int droppedTiles() const { return droppedTiles_; }
     const int* gridSize() const { return gridSize_; }
     const Vec3& centre() const { return centre_; }
     float radius() const { return radius_; }
@@ -134,9 +142,13 @@ public:
     // faces. Refuses (false, a log line, nothing changed) a layout with an odd or
     // zero tile count or a tileset without faces.
     bool deal(uint32_t gameNumber, int pairsPerKind, int swapGroup, int faceImages);
-    // Ends the fly-in at once: every tile is on the board.
+    // Ends the fly-in at once: every tile still waiting lands (right after a deal,
+    // every tile). The pair list and the verdict stay those of the deal unless a
+    // pair was taken or undone during the fly-in; then the position is analysed.
     void placeAllTiles();
     bool flyInFinished() const { return flyInFinished_; }
+    // Tiles of the deal that have not landed yet.
+    int tilesWaiting() const { return waitingCount_; }
 
     // ---- rules
 
@@ -212,6 +224,11 @@ private:
     void rebuildFromTiles();
     void refreshOpenFaces();
     void refreshAll();
+    // Ends every flight, stopping its sound.
+    void dropFlights();
+    // Forgets the play on the tiles (selection, hover, pairs, history, flights,
+    // the fly-in) before the tile list changes.
+    void resetPlay();
 
     // The position (which tiles are on the board) as bits and a hash of them.
     void resetPosition();
@@ -239,6 +256,10 @@ private:
 
     // timed behaviour
     void updateFlyIn(float dt);
+    void finishFlyIn();
+    // A hover on a tile that can no longer be taken (covered by an undo or a
+    // landing) is dropped.
+    void dropStaleHover();
     void updateLightning(float dt);
     void updateFlights(float dt);
     void updateParticles(float dt);
@@ -263,6 +284,7 @@ private:
     int tilesLeft_ = 0;
     int onBoard_ = 0;
     std::string loadError_;
+    int droppedTiles_ = 0;
     std::string author_;
     std::string description_;
 
@@ -303,6 +325,13 @@ private:
     float autoplayClock_ = 0;
 
     bool flyInFinished_ = true;
+    // Per tile: still waiting for its first landing in the fly-in. A taken tile
+    // is removed too, but never lands again.
+    std::vector<uint8_t> waiting_;
+    int waitingCount_ = 0;
+    // The last analysis saw only the tiles landed so far; the fly-in's end
+    // analyses the whole position.
+    bool analysisStale_ = false;
     float landClock_ = 0;
     float particleClock_ = 0;
     float sparkClock_ = 0;

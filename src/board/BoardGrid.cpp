@@ -60,11 +60,15 @@ void BoardGrid::fill(int tile, int x, int y, int z) {
         const uint64_t first = uint64_t{1} << (pos & 63);
         if ((pos & 63) != 63) {
             const uint64_t both = first | (first << 1);
-            if (tile >= 0) *line |= both;
-            else *line &= ~both;
+            if (tile >= 0)
+                *line |= both;
+            else
+                *line &= ~both;
         } else {  // the pair of bits straddles two words
-            if (tile >= 0) line[0] |= first, line[1] |= 1;
-            else line[0] &= ~first, line[1] &= ~uint64_t{1};
+            if (tile >= 0)
+                line[0] |= first, line[1] |= 1;
+            else
+                line[0] &= ~first, line[1] &= ~uint64_t{1};
         }
     };
     const size_t dx = static_cast<size_t>(dim_[0]), dy = static_cast<size_t>(dim_[1]);
@@ -123,8 +127,8 @@ int BoardGrid::leaveMask(int x, int y, int z) const {
         const std::vector<uint64_t>& lines = lines_[axis];
         const size_t w = static_cast<size_t>(s.words);
         for (int i = 0; i < s.words; ++i)
-            s.word[i] = lines[first * w + i] | lines[(first + strideB) * w + i] |
-                        lines[(first + strideC) * w + i] | lines[(first + strideB + strideC) * w + i];
+            s.word[i] = lines[first * w + i] | lines[(first + strideB) * w + i] | lines[(first + strideC) * w + i] |
+                        lines[(first + strideB + strideC) * w + i];
         return s;
     };
     const size_t dx = static_cast<size_t>(dim_[0]), dy = static_cast<size_t>(dim_[1]);

@@ -27,9 +27,11 @@ bool Board::deal(uint32_t gameNumber, int pairsPerKind, int swapGroup, int faceI
     solution_.clear();
     pairs_.clear();
     verdict_ = kVerdictUnknown;
-    for (Flight& flight : flights_)
-        if (flight.sound >= 0) hooks_->stopFlySound(flight.sound);
-    flights_.clear();
+    dropFlights();
+    // No tile of an earlier deal is still on its way.
+    waiting_.assign(n, 0);
+    waitingCount_ = 0;
+    analysisStale_ = false;
 
     // 2.-4.
     const int P = n / (2 * pairsPerKind);
@@ -93,7 +95,9 @@ bool Board::deal(uint32_t gameNumber, int pairsPerKind, int swapGroup, int faceI
     for (int t = 0; t < n; ++t) {
         tiles_[t].flyDelay = 0.14f + spread * random_.unit2();
         liftTile(t);
+        waiting_[t] = 1;
     }
+    waitingCount_ = n;
 
     // 12. Presentation state of the new deal.
     restartSpark();
@@ -108,10 +112,14 @@ bool Board::deal(uint32_t gameNumber, int pairsPerKind, int swapGroup, int faceI
 }
 
 void Board::placeAllTiles() {
-    resetGrid();
-    for (int t = 0; t < tileCount(); ++t) placeTile(t);
-    tilesLeft_ = tileCount();
+    // Only the tiles still waiting land: a pair taken during the fly-in stays taken.
+    for (int t = 0; t < static_cast<int>(waiting_.size()); ++t)
+        if (waiting_[t]) placeTile(t);
+    waiting_.assign(waiting_.size(), 0);
+    waitingCount_ = 0;
     flyInFinished_ = true;
+    if (analysisStale_) analyse();
+    dropStaleHover();
     refreshAll();
 }
 

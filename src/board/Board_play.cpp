@@ -187,14 +187,16 @@ void Board::updateSpark(float dt) {
 
 void Board::updateFlyIn(float dt) {
     int landTicks = advance(landClock_, dt, kLandPeriod);
-    int onBoard = 0;
+    // The fly-in ends in the first frame that finds no tile waiting.
+    if (waitingCount_ == 0) {
+        finishFlyIn();
+        return;
+    }
     bool landed = false;
-    for (int t = 0; t < tileCount(); ++t) {
+    for (int t = 0; t < static_cast<int>(waiting_.size()); ++t) {
+        // A tile taken after it landed is removed as well, but stays taken.
+        if (!waiting_[t]) continue;
         BoardTile& tile = tiles_[t];
-        if (!tile.removed) {
-            ++onBoard;
-            continue;
-        }
         tile.flyDelay -= dt;
         if (tile.flyDelay > 0 && tile.flyDelay <= 0.12f && 0.12f < tile.flyDelay + dt) {
             hooks_->arrivalBurst(tile.position);
@@ -206,11 +208,26 @@ void Board::updateFlyIn(float dt) {
         }
         if (tile.flyDelay <= 0) {
             placeTile(t);
+            waiting_[t] = 0;
+            --waitingCount_;
             landed = true;
         }
     }
-    if (onBoard == tileCount()) flyInFinished_ = true;
-    if (landed) refreshAll();
+    if (landed) {
+        dropStaleHover();
+        refreshAll();
+    }
+}
+
+void Board::finishFlyIn() {
+    flyInFinished_ = true;
+    // Pairs taken or undone during the fly-in were analysed on the tiles landed
+    // so far; now the whole position is known.
+    if (analysisStale_) analyse();
+}
+
+void Board::dropStaleHover() {
+    if (hover_ >= 0 && !takeable(hover_)) hover_ = -1;
 }
 
 void Board::updateFlights(float dt) {
@@ -238,10 +255,14 @@ void Board::updateParticles(float dt) {
         }
         return;
     }
-    if (selected_ >= 0) selectedRing_.emit(tiles_[selected_].position);
-    else selectedRing_.fade();
-    if (hover_ >= 0) hoverRing_.emit(tiles_[hover_].position);
-    else hoverRing_.fade();
+    if (selected_ >= 0)
+        selectedRing_.emit(tiles_[selected_].position);
+    else
+        selectedRing_.fade();
+    if (hover_ >= 0)
+        hoverRing_.emit(tiles_[hover_].position);
+    else
+        hoverRing_.fade();
 
     // A flight whose time is over, or whose tile is back on the board after an
     // undo, lets its trail fade and ends when the trail is gone.

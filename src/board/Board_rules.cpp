@@ -38,9 +38,7 @@ int Board::matchMasked(int a, int b, int leaveA, int leaveB) {
     return -1;
 }
 
-int Board::match(int a, int b) {
-    return matchMasked(a, b, leaveMaskOf(a), leaveMaskOf(b));
-}
+int Board::match(int a, int b) { return matchMasked(a, b, leaveMaskOf(a), leaveMaskOf(b)); }
 
 uint64_t Board::buildPairs(std::vector<TilePair>& out) {
     // The pair list is every pair (i < j) of takeable tiles, in list order, that
@@ -133,6 +131,16 @@ void Board::analyse() {
     pairs_.clear();
     appendPairs(pairs_);
 
+    if (waitingCount_ > 0) {
+        // Part of the deal is still flying in: the tiles on the board are not the
+        // whole position, so the verdict waits for the end of the fly-in.
+        analysisStale_ = true;
+        won_ = false;
+        if (verdict_ != kVerdictLost) verdict_ = kVerdictUnknown;
+        return;
+    }
+    analysisStale_ = false;
+
     // A position proven lost stays lost until an undo.
     if (!solverEnabled_ || verdict_ == kVerdictLost) return;
 
@@ -195,6 +203,10 @@ void Board::runSolver() {
 void Board::click() {
     hintOn_ = false;
     autoplayOn_ = false;
+    // Only a takeable tile other than the selected one can be picked: a hover set
+    // before the heap changed (an undo or a landing may have covered the tile)
+    // counts as empty space.
+    if (hover_ >= 0 && (hover_ == selected_ || !takeable(hover_))) hover_ = -1;
     if (hover_ < 0) {
         selected_ = -1;
         return;
@@ -258,6 +270,7 @@ void Board::undo() {
     if (verdict_ == kVerdictLost) verdict_ = kVerdictUnknown;
     analyse();
     refreshAll();
+    dropStaleHover();
     for (int t : {pair.first, pair.second}) {
         hooks_->arrivalBurst(tiles_[t].position);
         hooks_->playSound(BoardSound::Tin, &tiles_[t].position);
@@ -265,13 +278,13 @@ void Board::undo() {
 }
 
 void Board::clearBoard(bool withEffects) {
-    for (Flight& flight : flights_)
-        if (flight.sound >= 0) hooks_->stopFlySound(flight.sound);
-    flights_.clear();
+    dropFlights();
     selected_ = hover_ = -1;
     tilesLeft_ = 0;
     undoHistory_.clear();
     flyInFinished_ = true;
+    waiting_.assign(waiting_.size(), 0);
+    waitingCount_ = 0;
     bool lifted = false;
     for (int t = 0; t < tileCount(); ++t) {
         if (tiles_[t].removed) continue;

@@ -20,7 +20,8 @@ std::vector<TilePos> sheet(int w, int h) {
 
 std::vector<std::array<int, 6>> facesOf(const Board& board) {
     std::vector<std::array<int, 6>> out;
-    for (const BoardTile& t : board.tiles()) out.push_back({t.face[0], t.face[1], t.face[2], t.face[3], t.face[4], t.face[5]});
+    for (const BoardTile& t : board.tiles())
+        out.push_back({t.face[0], t.face[1], t.face[2], t.face[3], t.face[4], t.face[5]});
     return out;
 }
 
@@ -134,6 +135,58 @@ TEST(BoardDeal, FlyInLandsEveryTileWithLimitedLandingSounds) {
     // period has begun: at most one per five 0.02 s frames, plus the first.
     EXPECT_LE(hooks.count(BoardSound::Tin), frames / 5 + 1);
     EXPECT_GT(hooks.count(BoardSound::Tin), 0);
+}
+
+// Lone tiles in a row, a tile apart: each can be taken as soon as it has landed.
+std::vector<TilePos> loneTiles(int n) {
+    std::vector<TilePos> tiles;
+    for (int i = 0; i < n; ++i) tiles.push_back({4 * i, 0, 0});
+    return tiles;
+}
+
+TEST(BoardDeal, APairTakenDuringTheFlyInStaysTaken) {
+    // Two tiles: the pair is taken in the frame the second lands. Twenty: it is
+    // taken while other tiles are still on their way.
+    for (int n : {2, 20}) {
+        Random random;
+        RecordingHooks hooks;
+        Board board(random, &hooks);
+        ASSERT_TRUE(loadTiles(board, loneTiles(n)));
+        ASSERT_TRUE(board.deal(5, 1, 6, 64));
+        auto twins = [&](int a, int b) {
+            for (int k = 0; k < kFaceCount; ++k)
+                if (board.tile(a).face[k] != board.tile(b).face[k]) return false;
+            return true;
+        };
+        int a = -1, b = -1;
+        for (int frame = 0; a < 0 && frame < 200; ++frame) {
+            board.update(0.005f);
+            for (int i = 0; i < n && a < 0; ++i)
+                for (int j = i + 1; j < n && a < 0; ++j)
+                    if (!board.tile(i).removed && !board.tile(j).removed && twins(i, j)) a = i, b = j;
+        }
+        ASSERT_GE(a, 0) << n;
+        ASSERT_FALSE(board.flyInFinished()) << n;
+        const int direction = board.match(a, b);
+        ASSERT_GE(direction, 0) << n;
+        board.takePair(a, b, direction);
+
+        for (int frame = 0; !board.flyInFinished() && frame < 200; ++frame) board.update(0.005f);
+        ASSERT_TRUE(board.flyInFinished()) << n;
+        EXPECT_TRUE(board.tile(a).removed) << n;
+        EXPECT_TRUE(board.tile(b).removed) << n;
+        EXPECT_EQ(board.tilesLeft(), n - 2) << n;
+        EXPECT_EQ(board.tilesOnBoard(), n - 2) << n;
+        EXPECT_EQ(board.won(), n == 2) << n;
+        // The analysis is that of the whole position left: every other kind is a
+        // free pair, and the heap can be won.
+        EXPECT_EQ(board.pairs().size(), static_cast<size_t>((n - 2) / 2)) << n;
+        for (const TilePair& pair : board.pairs()) {
+            EXPECT_FALSE(board.tile(pair.first).removed) << n;
+            EXPECT_FALSE(board.tile(pair.second).removed) << n;
+        }
+        EXPECT_EQ(board.verdict(), kVerdictWinnable) << n;
+    }
 }
 
 TEST(BoardDeal, PlaceAllTilesEndsTheFlyIn) {

@@ -2,10 +2,10 @@
 // grid operations.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "BoardFixtures.h"
 #include "shell/Random.h"
@@ -20,9 +20,12 @@ protected:
     bool load(const std::vector<uint8_t>& bytes, int editGridSize = 0) {
         return board.loadLayoutData(bytes.data(), bytes.size(), editGridSize, "test");
     }
+    static std::vector<uint8_t> readBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+    }
     std::string tempPath(const char* name) {
-        return (std::filesystem::temp_directory_path() /
-                ("tessara_" + std::to_string(::getpid()) + "_" + name))
+        return (std::filesystem::temp_directory_path() / ("tessara_" + std::to_string(::getpid()) + "_" + name))
             .string();
     }
 };
@@ -81,6 +84,13 @@ TEST_F(BoardModel, EditorSkipsTilesOutsideTheGridOrOverlapping) {
     ASSERT_EQ(board.tileCount(), 2);
     EXPECT_EQ(board.tile(0).x, 0);
     EXPECT_EQ(board.tile(1).x, 18);
+    // The caller learns that the layout loaded only in part.
+    EXPECT_EQ(board.droppedTiles(), 3);
+    EXPECT_FALSE(board.loadError().empty());
+
+    ASSERT_TRUE(load(layoutBytes({{0, 0, 0}, {18, 18, 18}}), 20));
+    EXPECT_EQ(board.droppedTiles(), 0);
+    EXPECT_TRUE(board.loadError().empty());
 }
 
 TEST_F(BoardModel, MissingEmptyAndDamagedFiles) {
@@ -125,6 +135,34 @@ TEST_F(BoardModel, SaveWritesVersionTwoAndLoadsBack) {
     // magic, version 2, "Orin Valdek", "", count 2, records
     std::vector<uint8_t> expected = layoutBytes({{0, 0, 0}, {2, 0, 0}}, 2, "Orin Valdek", "");
     EXPECT_EQ(bytes, expected);
+    std::remove(path.c_str());
+}
+
+TEST_F(BoardModel, SaveRefusesStringsTooLongToLoadAndKeepsTheOldFile) {
+    ASSERT_TRUE(load(layoutBytes(row(2))));
+    const std::string path = tempPath("keep.qlw");
+    ASSERT_TRUE(board.saveLayout(path));
+    const std::vector<uint8_t> before = readBytes(path);
+    struct Case {
+        size_t author, description;
+        bool saved;
+    };
+    for (const Case& c : {Case{32768, 0, false}, Case{0, 32768, false}, Case{32767, 32767, true}}) {
+        board.setAuthor(std::string(c.author, 'a'));
+        board.setDescription(std::string(c.description, 'd'));
+        EXPECT_EQ(board.saveLayout(path), c.saved) << c.author << " " << c.description;
+        if (!c.saved) {
+            EXPECT_EQ(readBytes(path), before) << "a failed save leaves the file as it was";
+            continue;
+        }
+        Board reloaded(random);
+        ASSERT_TRUE(reloaded.loadLayout(path, 0));
+        EXPECT_TRUE(reloaded.loadError().empty());
+        EXPECT_EQ(reloaded.author().size(), c.author);
+        EXPECT_EQ(reloaded.description().size(), c.description);
+        EXPECT_EQ(reloaded.tileCount(), 2);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     std::remove(path.c_str());
 }
 

@@ -125,6 +125,21 @@ TEST_F(BoardPlay, FlightsVanishAndUndoBringsATileBack) {
     EXPECT_TRUE(board.flights().empty());
 }
 
+TEST_F(BoardPlay, FlightsDroppedWithTheLayoutStopTheirSounds) {
+    for (bool clear : {false, true}) {
+        lonePairs(2);
+        board.takePair(0, 1, kFacePosZ);
+        ASSERT_EQ(board.flights().size(), 2u);
+        hooks.flyStops = 0;
+        if (clear)
+            board.clearLayout();
+        else
+            ASSERT_TRUE(loadTiles(board, row(2)));
+        EXPECT_TRUE(board.flights().empty()) << (clear ? "clearLayout" : "loadLayout");
+        EXPECT_EQ(hooks.flyStops, 2) << (clear ? "clearLayout" : "loadLayout");
+    }
+}
+
 TEST_F(BoardPlay, LightningStrikesAPairFarEnoughApart) {
     lonePairs(2);
     // Wait until the clock crosses zero; the strike plays one lightning sound

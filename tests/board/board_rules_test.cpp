@@ -46,14 +46,13 @@ TEST_F(BoardRules, FreeSpaceOfSimpleHeaps) {
     };
     const Case cases[] = {
         {"a lone tile leaves every way", {{0, 0, 0}, {10, 10, 10}}, 0, kAll},
-        {"the middle of a row leaves across it",
-         row(3), 1, bit(kFacePosY) | bit(kFaceNegY) | bit(kFacePosZ) | bit(kFaceNegZ)},
+        {"the middle of a row leaves across it", row(3), 1,
+         bit(kFacePosY) | bit(kFaceNegY) | bit(kFacePosZ) | bit(kFaceNegZ)},
         {"the end of a row also leaves outward", row(3), 0, kAll & ~bit(kFacePosX)},
         // A neighbour half a tile off still blocks the ray.
         {"half-covered on +X", {{0, 0, 0}, {3, 1, 0}}, 0, kAll & ~bit(kFacePosX)},
         // Covered on all four sides across X: the X rays are clear but no side is free.
-        {"boxed in across X",
-         {{0, 2, 2}, {0, 0, 2}, {0, 4, 2}, {0, 2, 0}, {0, 2, 4}}, 0, 0},
+        {"boxed in across X", {{0, 2, 2}, {0, 0, 2}, {0, 4, 2}, {0, 2, 0}, {0, 2, 4}}, 0, 0},
         // A tile on top blocks +Z; the sides across Z are free.
         {"covered from above", {{0, 0, 0}, {0, 0, 2}}, 0, kAll & ~bit(kFacePosZ)},
     };
@@ -166,6 +165,31 @@ TEST_F(BoardRules, ClickSelectsDeselectsAndTakes) {
     EXPECT_EQ(board.undoHistory()[0], (TilePair{1, 2})) << "the first selected tile comes first";
     EXPECT_EQ(board.flights().size(), 2u);
     EXPECT_EQ(hooks.flySounds, 2);
+}
+
+TEST_F(BoardRules, AClickSelectsOnlyATakeableTile) {
+    // Tile 0 is boxed in on all four sides across X; taking tiles 1 and 2 frees it.
+    ASSERT_TRUE(loadTiles(board, {{0, 2, 2}, {0, 0, 2}, {0, 4, 2}, {0, 2, 0}, {0, 2, 4}}));
+    ASSERT_FALSE(board.takeable(0));
+    board.takePair(1, 2, kFaceNegY);
+    ASSERT_TRUE(board.takeable(0));
+    board.setHover(0);
+    board.undo();  // the neighbours come back and box the hovered tile in again
+    ASSERT_FALSE(board.takeable(0));
+    board.setHover(0);
+    board.click();
+    EXPECT_EQ(board.selected(), -1);
+    EXPECT_EQ(hooks.count(BoardSound::Select), 0);
+
+    // The selected tile under the pointer deselects; it is never its own partner.
+    board.setHover(3);
+    board.click();
+    ASSERT_EQ(board.selected(), 3);
+    board.setHover(3);
+    board.click();
+    EXPECT_EQ(board.selected(), -1);
+    EXPECT_EQ(board.tilesLeft(), 5);
+    EXPECT_TRUE(board.undoHistory().empty());
 }
 
 TEST_F(BoardRules, UndoRestoresTheDealtPosition) {

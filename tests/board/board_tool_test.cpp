@@ -3,12 +3,12 @@
 
 #include <sys/wait.h>
 
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "BoardFixtures.h"
 
@@ -23,8 +23,8 @@ struct ToolRun {
 };
 
 ToolRun run(const std::string& arguments) {
-    std::string errPath = (std::filesystem::temp_directory_path() /
-                           ("tessara_tool_err_" + std::to_string(::getpid()))).string();
+    std::string errPath =
+        (std::filesystem::temp_directory_path() / ("tessara_tool_err_" + std::to_string(::getpid()))).string();
     std::string command = kTool + " " + arguments + " 2>" + errPath;
     ToolRun result;
     FILE* pipe = popen(command.c_str(), "r");
@@ -55,9 +55,9 @@ TEST(BoardTool, DealPrintsTheHeapPairsAndVerdict) {
     ASSERT_EQ(out.size(), 36u + 3u);
     EXPECT_EQ(out[0], "tiles 36");
     int x, y, z, f[6];
-    EXPECT_EQ(std::sscanf(out[1].c_str(), "%d %d %d %d %d %d %d %d %d", &x, &y, &z, &f[0], &f[1], &f[2], &f[3], &f[4],
-                          &f[5]),
-              9);
+    EXPECT_EQ(
+        std::sscanf(out[1].c_str(), "%d %d %d %d %d %d %d %d %d", &x, &y, &z, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]),
+        9);
     EXPECT_EQ(out[37].rfind("pairs ", 0), 0u);
     EXPECT_EQ(out[38], "verdict 1");
     EXPECT_EQ(run("deal " + kLayouts + "cubelet.qlw 42").out, r.out) << "the same game deals the same heap";
@@ -88,12 +88,12 @@ TEST(BoardTool, StatsCountsVerdictsAndWins) {
 }
 
 TEST(BoardTool, BadInputGetsOneLineAndStatusTwo) {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("tessara_tool_" + std::to_string(::getpid()));
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tessara_tool_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                             static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return (folder / name).string();
     };
     std::vector<uint8_t> damaged = layoutBytes(row(4));
