@@ -30,9 +30,7 @@ YSoundResource::~YSoundResource() { system_.removeResource(this); }
 
 SoundSystem::SoundSystem() = default;
 
-SoundSystem::~SoundSystem() {
-    if (hasSound()) release();
-}
+SoundSystem::~SoundSystem() { drop(); }
 
 void SoundSystem::addResource(YSoundResource* resource) {
     std::lock_guard<std::recursive_mutex> guard(listMutex_);
@@ -131,6 +129,10 @@ bool SoundSystem::start(std::shared_ptr<AudioDevice> device) {
 
 void SoundSystem::release() {
     gLog().print("DirectSound Release.");
+    drop();
+}
+
+void SoundSystem::drop() {
     std::shared_ptr<AudioDevice> device;
     {
         // From here on no thread starts to use the device; those using it now

@@ -60,7 +60,8 @@ private:
 class SoundSystem {
 public:
     SoundSystem();
-    // Releases the device if it is still open.
+    // Drops the device objects and the device if it is still open (without a log
+    // line: at the end of the process the log may be gone already).
     ~SoundSystem();
     SoundSystem(const SoundSystem&) = delete;
     SoundSystem& operator=(const SoundSystem&) = delete;
@@ -122,6 +123,8 @@ private:
     // Asks for the deferred 3D settings to be committed at the next update.
     void markCommitPending() { commitPending_ = true; }
 
+    // release without its log line.
+    void drop();
     void applySourceVolumes();
     void applyStreamVolumes();
     void listenerChanged();
