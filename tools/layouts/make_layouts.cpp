@@ -9,11 +9,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "board/LayoutFile.h"
 #include "paint/Files.h"
 #include "paint/Iso.h"
 
@@ -57,8 +59,8 @@ struct Layout {
 // A stepped pyramid of three broad terraces, crowned with three smaller
 // layers set half a tile in, with a tower at each corner and two gate stones.
 Layout pyramid() {
-    Layout l{"default.qlw",
-             "A stepped pyramid crowned with layers set half a tile in, watched by four corner towers.", {}};
+    Layout l{
+        "default.qlw", "A stepped pyramid crowned with layers set half a tile in, watched by four corner towers.", {}};
     const int terraces[] = {8, 6, 4};
     for (int level = 0; level < 3; ++level) {
         int side = terraces[level];
@@ -87,7 +89,8 @@ Layout cubelet() {
 Layout tower() {
     Layout l{"tower.qlw", "A slender tower whose storeys wind upwards half a tile at a time.", {}};
     static const int kShift[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (int storey = 0; storey < 16; ++storey) l.heap.floor(kShift[storey % 4][0], 2 * storey, kShift[storey % 4][1], 2, 2);
+    for (int storey = 0; storey < 16; ++storey)
+        l.heap.floor(kShift[storey % 4][0], 2 * storey, kShift[storey % 4][1], 2, 2);
     return l;
 }
 
@@ -168,8 +171,10 @@ Layout henge() {
         // The stones stand side by side across the ring's radius, a tile apart.
         const bool alongZ = std::fabs(std::cos(a)) > 0.5;
         auto at = [&](int along, int y) {
-            if (alongZ) l.heap.add(cx - 1, y, cz + along);
-            else l.heap.add(cx + along, y, cz - 1);
+            if (alongZ)
+                l.heap.add(cx - 1, y, cz + along);
+            else
+                l.heap.add(cx + along, y, cz - 1);
         };
         for (int y = 0; y < 4; ++y) {
             at(-3, 2 * y);
@@ -231,30 +236,13 @@ Layout fortress() {
 
 // ---- writing
 
-void put16(std::string& out, uint16_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>(v >> 8);
-}
-void put32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
 const char* const kAuthor = "Tessara";
 
-std::string layoutFile(const Layout& layout) {
-    std::string out = "QXLW";
-    put32(out, 2);
-    put16(out, static_cast<uint16_t>(std::string(kAuthor).size()));
-    out += kAuthor;
-    put16(out, static_cast<uint16_t>(layout.description.size()));
-    out += layout.description;
-    put32(out, static_cast<uint32_t>(layout.heap.tiles().size()));
-    for (const Cell& t : layout.heap.tiles()) {
-        put32(out, static_cast<uint32_t>(t.x));
-        put32(out, static_cast<uint32_t>(t.y));
-        put32(out, static_cast<uint32_t>(t.z));
-    }
-    return out;
+// Writes the layout file through the game's own writer; false with a reason.
+bool writeLayout(const Layout& layout, const std::string& path, std::string& why) {
+    std::vector<LayoutCell> cells;
+    for (const Cell& t : layout.heap.tiles()) cells.push_back({t.x, t.y, t.z});
+    return writeLayoutFile(path, kAuthor, layout.description, cells, &why);
 }
 
 // An isometric picture of the heap: ivory cubes with a darker rim.
@@ -305,11 +293,16 @@ int main(int argc, char** argv) {
             ok = false;
             continue;
         }
+        const std::string folder = std::string(argv[1]) + "/layouts";
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        std::string why;
+        if (!writeLayout(layout, folder + "/" + layout.file, why)) {
+            std::fprintf(stderr, "make_layouts: %s: %s\n", layout.file.c_str(), why.c_str());
+            ok = false;
+            continue;
+        }
         try {
-            paint::writeBytes(std::string(argv[1]) + "/layouts/" + layout.file, [&] {
-                std::string bytes = layoutFile(layout);
-                return std::vector<uint8_t>(bytes.begin(), bytes.end());
-            }());
             if (argc == 4) preview(layout, std::string(argv[3]) + "/" + layout.file + ".png");
         } catch (const std::exception& e) {
             std::fprintf(stderr, "make_layouts: %s\n", e.what());
