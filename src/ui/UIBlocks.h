@@ -46,10 +46,6 @@ public:
     // Raises minWidth and maxWidth to at least the item's own minimum and
     // maximum width.
     virtual void measure(float& minWidth, float& maxWidth) = 0;
-    // Space the item takes before itself when it follows others on a line.
-    virtual float leadingGap() const { return 0; }
-    // True for a line break.
-    virtual bool breaksLine() const { return false; }
 };
 
 // Flowing text: words with one font state.
@@ -59,12 +55,12 @@ public:
     void place(UIMultiBlock& into) override;
     // Minimum: the widest word; maximum: all words with a space between them, + 1.
     void measure(float& minWidth, float& maxWidth) override;
-    float leadingGap() const override;
     const std::vector<std::string>& words() const { return words_; }
     const FontState& fontState() const { return font_; }
 
 private:
     float wordWidth(const std::string& word) const;
+    float spaceWidth() const;
     std::vector<std::string> words_;
     FontState font_;
     float minWidth_ = 0, maxWidth_ = 0;
@@ -76,7 +72,6 @@ public:
     explicit UIBR(float height) : height_(height) {}
     void place(UIMultiBlock& into) override;
     void measure(float&, float&) override {}
-    bool breaksLine() const override { return true; }
     float height() const { return height_; }
 
 private:
@@ -150,8 +145,7 @@ public:
 
     // As a nested block ("div") on the container's current line.
     void place(UIMultiBlock& into) override;
-    // Minimum: the largest minimum among the items. Maximum: the widest line
-    // the items make when nothing wraps (items between line breaks side by side).
+    // The largest minimum and the largest maximum among the items.
     void measure(float& minWidth, float& maxWidth) override;
     void arrange(float originX, float originY) override;
     void drawBlock() override;
@@ -164,9 +158,9 @@ public:
     void newLine();
     // Raises the line height to h; the items already on the line move down.
     void raiseLine(float h);
-    // Puts a text run on the line at lineX + gap (bottom-aligned); the line
-    // grows by advance.
-    void addRun(const std::string& text, const FontState& font, float gap, float advance);
+    // Puts a text run on the line at lineX (bottom-aligned); the line grows by
+    // advance, the run's width and the blanks it counts.
+    void addRun(const std::string& text, const FontState& font, float advance);
     // Puts a box on the line: at the bottom of the line, or at its top.
     void addBox(UIBlock* box, float width, float height, bool atTop);
     bool lineEmpty() const;

@@ -198,6 +198,7 @@ public:
     bool hasFocus() const { return hasFocus_; }
     bool tabStop() const { return tabStop_; }
     void setTabStop(bool on) { tabStop_ = on; }
+    // The arrow keys move the focus among the children; off unless turned on.
     bool arrowNavigation() const { return arrowNavigation_; }
     void setArrowNavigation(bool on) { arrowNavigation_ = on; }
     UIControl* hoveredChild() const { return hovered_; }

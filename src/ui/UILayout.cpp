@@ -71,8 +71,6 @@ std::vector<std::string> splitWords(const std::string& text) {
 }  // namespace
 
 UILayout::UILayout(UIEvent* listener) : UIControl(listener), root_(std::make_unique<UIMultiBlock>()) {
-    // Screens move the focus with the arrow keys as well as with Tab.
-    arrowNavigation_ = true;
     addTag(XMLTag("layout", {{"align", "center"}, {"valign", "top"}, {"alignment", "left"}}));
     addTag(XMLTag("div", {{"align", "left"}}));
     addTag(XMLTag("font", {{"name", ""}, {"size", ""}, {"color", ""}}));
@@ -87,19 +85,12 @@ UILayout::UILayout(UIEvent* listener) : UIControl(listener), root_(std::make_uni
     addTag(XMLTag("select",
                   {{"name", ""}, {"width", "0"}, {"fcolor", "ffcc00"}, {"hotcolor", "ff7700"}, {"buttons", "1"}}));
     addTag(XMLTag("option", {}));
-    addTag(XMLTag("tracker", {{"name", ""},
-                              {"width", "50"},
-                              {"height", ""},
-                              {"color", ""},
-                              {"fcolor", "ffcc00"},
-                              {"hotcolor", "ff7700"}}));
-    addTag(XMLTag("edit", {{"name", ""},
-                           {"width", "50"},
-                           {"maxlength", "0"},
-                           {"value", ""},
-                           {"bg", "1"},
-                           {"type", ""},
-                           {"focus", "0"}}));
+    addTag(XMLTag(
+        "tracker",
+        {{"name", ""}, {"width", "50"}, {"height", ""}, {"color", ""}, {"fcolor", "ffcc00"}, {"hotcolor", "ff7700"}}));
+    addTag(XMLTag(
+        "edit",
+        {{"name", ""}, {"width", "50"}, {"maxlength", "0"}, {"value", ""}, {"bg", "1"}, {"type", ""}, {"focus", "0"}}));
     addTag(XMLTag("text", {{"name", ""}, {"width", ""}, {"align", "left"}}));
     reset();
 }
@@ -269,126 +260,127 @@ void UILayout::onOpenTag(int tagId) {
     auto attr = [&](int index) -> const XMLAttribute& { return attribute(tagId, index); };
     auto value = [&](int index) -> const std::string& { return attribute(tagId, index).value; };
     switch (tagId) {
-    case kLayout: {
-        if (!blocks_.empty()) throw MarkupError("Tag <layout> must be first in YML.");
-        screenAlign_ = alignOf(value(kLayoutAlign), error);
-        screenVAlign_ = alignOf(value(kLayoutVAlign), error);
-        root_->setLineAlign(alignOf(value(kLayoutAlignment), error));
-        pushBlock(root_.get());
-        break;
-    }
-    case kDiv: {
-        flushText();
-        if (blocks_.size() >= kMaxDepth) throw MarkupError("Blocks nested too deeply.");
-        auto block = currentBlock().add(std::make_unique<UIMultiBlock>(alignOf(value(kDivAlign), error)));
-        pushBlock(block);
-        break;
-    }
-    case kFont: {
-        flushText();
-        FontState state = fonts_.back();
-        // Only fonts the locale declared (and "default"); an unknown name keeps
-        // the font in force, so a misspelt name shows the text rather than hiding it.
-        if (!value(kFontName).empty()) {
-            if (XFont* font = value(kFontName) == "default" ? defaultFont() : lookupFont(value(kFontName)))
-                state.font = font;
-            else
-                onError("Unknown font: " + value(kFontName));  // reported; the text reads on
+        case kLayout: {
+            if (!blocks_.empty()) throw MarkupError("Tag <layout> must be first in YML.");
+            screenAlign_ = alignOf(value(kLayoutAlign), error);
+            screenVAlign_ = alignOf(value(kLayoutVAlign), error);
+            root_->setLineAlign(alignOf(value(kLayoutAlignment), error));
+            pushBlock(root_.get());
+            break;
         }
-        if (!value(kFontSize).empty()) state.size = sizeOf(attr(kFontSize));
-        if (!value(kFontColor).empty()) {
-            try {
-                state.color = parseColor(value(kFontColor));
-            } catch (const MarkupError& e) {
-                if (error.empty()) error = e.what();
+        case kDiv: {
+            flushText();
+            if (blocks_.size() >= kMaxDepth) throw MarkupError("Blocks nested too deeply.");
+            auto block = currentBlock().add(std::make_unique<UIMultiBlock>(alignOf(value(kDivAlign), error)));
+            pushBlock(block);
+            break;
+        }
+        case kFont: {
+            flushText();
+            FontState state = fonts_.back();
+            // Only fonts the locale declared (and "default"); an unknown name keeps
+            // the font in force, so a misspelt name shows the text rather than hiding it.
+            if (!value(kFontName).empty()) {
+                if (XFont* font = value(kFontName) == "default" ? defaultFont() : lookupFont(value(kFontName)))
+                    state.font = font;
+                else
+                    onError("Unknown font: " + value(kFontName));  // reported; the text reads on
             }
+            if (!value(kFontSize).empty()) state.size = sizeOf(attr(kFontSize));
+            if (!value(kFontColor).empty()) {
+                try {
+                    state.color = parseColor(value(kFontColor));
+                } catch (const MarkupError& e) {
+                    if (error.empty()) error = e.what();
+                }
+            }
+            fonts_.push_back(state);
+            break;
         }
-        fonts_.push_back(state);
-        break;
-    }
-    case kBr:
-        flushText();
-        currentBlock().add(std::make_unique<UIBR>(fonts_.back().size));
-        break;
-    case kSpacer:
-        flushText();
-        currentBlock().add(std::make_unique<UISpacer>(sizeOf(attr(kSpacerWidth)), sizeOf(attr(kSpacerHeight))));
-        break;
-    case kTable: {
-        flushText();
-        auto table = currentBlock().add(std::make_unique<UITable>(
-            sizeOf(attr(kTableSpacing)), sizeOf(attr(kTableWidth)), sizeOf(attr(kTableHeight))));
-        tables_.push_back(table);
-        break;
-    }
-    case kTr:
-        // Text inside the table before a row belongs to the block around the table.
-        flushText();
-        if (tables_.empty()) throw MarkupError("Expected <table>.");
-        tables_.back()->startRow(sizeOf(attr(kTrHeight)));
-        break;
-    case kTd: {
-        if (tables_.empty()) throw MarkupError("Expected <table>.");
-        if (blocks_.size() >= kMaxDepth) throw MarkupError("Blocks nested too deeply.");
-        int align = alignOf(value(kTdAlign), error);
-        int valign = alignOf(value(kTdVAlign), error);
-        pushBlock(tables_.back()->addCell(attr(kTdColspan).asInt(), attr(kTdRowspan).asInt(), align, valign,
-                                          sizeOf(attr(kTdWidth)), tableCellsLeft_));
-        break;
-    }
-    case kMenuItem:
-    case kA:
-    case kText:
-        flushText();
-        break;
-    case kImg: {
-        flushText();
-        Color tint = parseColor(value(kImgColor));
-        addControl(std::make_unique<UIImage>(nullptr, std::string(), value(kImgSrc), sizeOf(attr(kImgWidth)),
-                                             sizeOf(attr(kImgHeight)), tint),
-                   value(kImgName), false);
-        break;
-    }
-    case kSelect: {
-        flushText();
-        Color face = parseColor(value(kSelectFColor));
-        Color hot = parseColor(value(kSelectHotColor));
-        currentSelect_ = addControl(std::make_unique<UISelect>(nullptr, std::string(), sizeOf(attr(kSelectWidth)),
-                                                               attr(kSelectButtons).asBool(), face, hot),
-                                    value(kSelectName));
-        break;
-    }
-    case kOption:
-        if (!currentSelect_) throw MarkupError("Expected <select>.");
-        break;
-    case kTracker: {
-        flushText();
-        const FontState& font = fonts_.back();
-        float height = value(kTrackerHeight).empty() ? font.size : sizeOf(attr(kTrackerHeight));
-        Color color = value(kTrackerColor).empty() ? font.color : parseColor(value(kTrackerColor));
-        Color fill = parseColor(value(kTrackerFColor));
-        Color hot = parseColor(value(kTrackerHotColor));
-        addControl(std::make_unique<UITracker>(nullptr, std::string(), sizeOf(attr(kTrackerWidth)), height, color,
-                                               fill, hot),
-                   value(kTrackerName), false);
-        break;
-    }
-    case kEdit: {
-        flushText();
-        float width = sizeOf(attr(kEditWidth));
-        int maxLength = std::max(0, attr(kEditMaxLength).asInt());
-        bool background = attr(kEditBg).asBool();
-        std::unique_ptr<UIEdit> edit = value(kEditType) == "number"
-                                           ? std::make_unique<UIDigitEdit>(nullptr, std::string(), width, maxLength,
-                                                                           background)
-                                           : std::make_unique<UIEdit>(nullptr, std::string(), width, maxLength,
-                                                                      background);
-        edit->setText(value(kEditValue));
-        UIEdit* added = addControl(std::move(edit), value(kEditName));
-        if (attr(kEditFocus).asBool()) initialFocus_ = added;
-        break;
-    }
-    default: break;
+        case kBr:
+            flushText();
+            currentBlock().add(std::make_unique<UIBR>(fonts_.back().size));
+            break;
+        case kSpacer:
+            flushText();
+            currentBlock().add(std::make_unique<UISpacer>(sizeOf(attr(kSpacerWidth)), sizeOf(attr(kSpacerHeight))));
+            break;
+        case kTable: {
+            flushText();
+            auto table = currentBlock().add(std::make_unique<UITable>(
+                sizeOf(attr(kTableSpacing)), sizeOf(attr(kTableWidth)), sizeOf(attr(kTableHeight))));
+            tables_.push_back(table);
+            break;
+        }
+        case kTr:
+            // Text inside the table before a row belongs to the block around the table.
+            flushText();
+            if (tables_.empty()) throw MarkupError("Expected <table>.");
+            tables_.back()->startRow(sizeOf(attr(kTrHeight)));
+            break;
+        case kTd: {
+            if (tables_.empty()) throw MarkupError("Expected <table>.");
+            if (blocks_.size() >= kMaxDepth) throw MarkupError("Blocks nested too deeply.");
+            int align = alignOf(value(kTdAlign), error);
+            int valign = alignOf(value(kTdVAlign), error);
+            pushBlock(tables_.back()->addCell(attr(kTdColspan).asInt(), attr(kTdRowspan).asInt(), align, valign,
+                                              sizeOf(attr(kTdWidth)), tableCellsLeft_));
+            break;
+        }
+        case kMenuItem:
+        case kA:
+        case kText:
+            flushText();
+            break;
+        case kImg: {
+            flushText();
+            Color tint = parseColor(value(kImgColor));
+            addControl(std::make_unique<UIImage>(nullptr, std::string(), value(kImgSrc), sizeOf(attr(kImgWidth)),
+                                                 sizeOf(attr(kImgHeight)), tint),
+                       value(kImgName), false);
+            break;
+        }
+        case kSelect: {
+            flushText();
+            Color color = parseColor(value(kSelectFColor));
+            Color hot = parseColor(value(kSelectHotColor));
+            // The list draws in its own colour, not the font's.
+            currentSelect_ = addControl(std::make_unique<UISelect>(nullptr, std::string(), sizeOf(attr(kSelectWidth)),
+                                                                   attr(kSelectButtons).asBool(), color, hot),
+                                        value(kSelectName), false);
+            break;
+        }
+        case kOption:
+            if (!currentSelect_) throw MarkupError("Expected <select>.");
+            break;
+        case kTracker: {
+            flushText();
+            const FontState& font = fonts_.back();
+            float height = value(kTrackerHeight).empty() ? font.size : sizeOf(attr(kTrackerHeight));
+            Color color = value(kTrackerColor).empty() ? font.color : parseColor(value(kTrackerColor));
+            Color fill = parseColor(value(kTrackerFColor));
+            Color hot = parseColor(value(kTrackerHotColor));
+            addControl(std::make_unique<UITracker>(nullptr, std::string(), sizeOf(attr(kTrackerWidth)), height, color,
+                                                   fill, hot),
+                       value(kTrackerName), false);
+            break;
+        }
+        case kEdit: {
+            flushText();
+            float width = sizeOf(attr(kEditWidth));
+            int maxLength = std::max(0, attr(kEditMaxLength).asInt());
+            bool background = attr(kEditBg).asBool();
+            std::unique_ptr<UIEdit> edit =
+                value(kEditType) == "number"
+                    ? std::make_unique<UIDigitEdit>(nullptr, std::string(), width, maxLength, background)
+                    : std::make_unique<UIEdit>(nullptr, std::string(), width, maxLength, background);
+            edit->setText(value(kEditValue));
+            UIEdit* added = addControl(std::move(edit), value(kEditName));
+            if (attr(kEditFocus).asBool()) initialFocus_ = added;
+            break;
+        }
+        default:
+            break;
     }
     raise(error);
 }
@@ -398,53 +390,55 @@ void UILayout::onCloseTag(int tagId) {
     auto attr = [&](int index) -> const XMLAttribute& { return attribute(tagId, index); };
     auto value = [&](int index) -> const std::string& { return attribute(tagId, index).value; };
     switch (tagId) {
-    case kLayout:
-        if (blocks_.size() != 1) throw MarkupError("Do not closed blocks tag before </layout>.");
-        blocks_.pop_back();
-        break;
-    case kDiv:
-    case kTd:
-        flushText();
-        if (blocks_.empty()) throw MarkupError("Error tag </div> or </td>.");
-        blocks_.pop_back();
-        break;
-    case kFont:
-        flushText();
-        if (fonts_.size() <= 1) throw MarkupError("Error tag </font>.");
-        fonts_.pop_back();
-        break;
-    case kTable:
-        if (tables_.empty()) throw MarkupError("Error tag </table>.");
-        tables_.pop_back();
-        break;
-    case kMenuItem: {
-        Color hot = parseColor(value(kMenuHotColor));
-        UIMenuItem* item = addControl(std::make_unique<UIMenuItem>(nullptr, std::string(), takeText(), hot),
-                                      value(kMenuName));
-        item->setVisibleFlag(attr(kMenuVisible).asBool());
-        if (attr(kMenuFocus).asBool()) initialFocus_ = item;
-        break;
-    }
-    case kA: {
-        Color hot = parseColor(value(kLinkHotColor));
-        addControl(std::make_unique<UIHotLink>(nullptr, std::string(), takeText(), hot), value(kLinkName));
-        break;
-    }
-    case kSelect:
-        if (!currentSelect_) throw MarkupError("Expected <select>.");
-        currentSelect_ = nullptr;
-        break;
-    case kOption:
-        if (!currentSelect_) throw MarkupError("Expected <select>.");
-        currentSelect_->addOption(takeText());
-        break;
-    case kText: {
-        int align = alignOf(value(kTextAlign), error);
-        addControl(std::make_unique<UINamedText>(nullptr, std::string(), takeText(), sizeOf(attr(kTextWidth)), align),
-                   value(kTextName));
-        break;
-    }
-    default: break;
+        case kLayout:
+            if (blocks_.size() != 1) throw MarkupError("Do not closed blocks tag before </layout>.");
+            blocks_.pop_back();
+            break;
+        case kDiv:
+        case kTd:
+            flushText();
+            if (blocks_.empty()) throw MarkupError("Error tag </div> or </td>.");
+            blocks_.pop_back();
+            break;
+        case kFont:
+            flushText();
+            if (fonts_.size() <= 1) throw MarkupError("Error tag </font>.");
+            fonts_.pop_back();
+            break;
+        case kTable:
+            if (tables_.empty()) throw MarkupError("Error tag </table>.");
+            tables_.pop_back();
+            break;
+        case kMenuItem: {
+            Color hot = parseColor(value(kMenuHotColor));
+            UIMenuItem* item =
+                addControl(std::make_unique<UIMenuItem>(nullptr, std::string(), takeText(), hot), value(kMenuName));
+            item->setVisibleFlag(attr(kMenuVisible).asBool());
+            if (attr(kMenuFocus).asBool()) initialFocus_ = item;
+            break;
+        }
+        case kA: {
+            Color hot = parseColor(value(kLinkHotColor));
+            addControl(std::make_unique<UIHotLink>(nullptr, std::string(), takeText(), hot), value(kLinkName));
+            break;
+        }
+        case kSelect:
+            if (!currentSelect_) throw MarkupError("Expected <select>.");
+            currentSelect_ = nullptr;
+            break;
+        case kOption:
+            if (!currentSelect_) throw MarkupError("Expected <select>.");
+            currentSelect_->addOption(takeText());
+            break;
+        case kText: {
+            int align = alignOf(value(kTextAlign), error);
+            addControl(
+                std::make_unique<UINamedText>(nullptr, std::string(), takeText(), sizeOf(attr(kTextWidth)), align),
+                value(kTextName));
+            break;
+        }
+        default:
+            break;
     }
     raise(error);
 }

@@ -18,48 +18,45 @@ UIText::UIText(std::vector<std::string> words, const FontState& font) : words_(s
         minWidth_ = std::max(minWidth_, w);
         sum += w;
     }
-    if (!words_.empty()) sum += static_cast<float>(words_.size() - 1) * leadingGap();
+    if (!words_.empty()) sum += static_cast<float>(words_.size() - 1) * spaceWidth();
     maxWidth_ = sum + 1;
 }
 
 float UIText::wordWidth(const std::string& word) const { return scaledTextWidth(font_.font, word, font_.size); }
 
-float UIText::leadingGap() const { return font_.font ? font_.font->charWidth(' ') * font_.size : 0.0f; }
+float UIText::spaceWidth() const { return font_.font ? font_.font->charWidth(' ') * font_.size : 0.0f; }
 
 void UIText::measure(float& minWidth, float& maxWidth) {
     minWidth = std::max(minWidth, minWidth_);
     maxWidth = std::max(maxWidth, maxWidth_);
 }
 
+// Every word but the first of a line counts one blank before it. The run
+// starts at the line position; a blank counted for its first word, when it
+// follows other items, ends up after the run.
 void UIText::place(UIMultiBlock& into) {
     into.raiseLine(font_.size);
-    const float space = leadingGap();
+    const float space = spaceWidth();
     std::string run;
-    float runWidth = 0;  // what the run takes on the line, its leading gap included
-    float runGap = 0;    // room before the run's first word when it follows other items
+    float runWidth = 0;  // what the run takes on the line, its counted blanks included
     for (const std::string& word : words_) {
         bool startsLine = into.lineX() + runWidth == 0 && into.lineEmpty();
         float w = wordWidth(word) + (startsLine ? 0 : space);
-        // A word on an empty line stays there even when it is wider than the line.
+        // A word on an empty line stays there even when it is wider than the
+        // line; a word that exactly fills the line stays on it too.
         if (into.lineX() + runWidth + w <= into.width() || startsLine) {
-            if (run.empty()) {
-                runGap = startsLine ? 0 : space;
-                run = word;
-            } else {
-                run += ' ';
-                run += word;
-            }
+            if (!run.empty()) run += ' ';
+            run += word;
             runWidth += w;
             continue;
         }
-        if (!run.empty()) into.addRun(run, font_, runGap, runWidth);
+        if (!run.empty()) into.addRun(run, font_, runWidth);
         into.newLine();
         into.raiseLine(font_.size);
         run = word;
-        runGap = 0;
         runWidth = wordWidth(word);
     }
-    if (!run.empty()) into.addRun(run, font_, runGap, runWidth);
+    if (!run.empty()) into.addRun(run, font_, runWidth);
 }
 
 // ---------------------------------------------------------------------------
@@ -111,24 +108,10 @@ UIBlockLayout* UIMultiBlock::add(std::unique_ptr<UIBlockLayout> item) {
 }
 
 void UIMultiBlock::measure(float& minWidth, float& maxWidth) {
-    float line = 0, widest = 0;
-    for (const auto& item : items_) {
-        if (item->breaksLine()) {
-            widest = std::max(widest, line);
-            line = 0;
-            continue;
-        }
-        float itemMin = 0, itemMax = 0;
-        item->measure(itemMin, itemMax);
-        minWidth = std::max(minWidth, itemMin);
-        if (itemMax > 0) line += itemMax + (line > 0 ? item->leadingGap() : 0);
-    }
-    maxWidth = std::max(maxWidth, std::max(widest, line));
+    for (const auto& item : items_) item->measure(minWidth, maxWidth);
 }
 
-bool UIMultiBlock::lineEmpty() const {
-    return lineX_ == 0 && lineRuns_ == runs_.size() && lineBoxes_ == boxes_.size();
-}
+bool UIMultiBlock::lineEmpty() const { return lineX_ == 0 && lineRuns_ == runs_.size() && lineBoxes_ == boxes_.size(); }
 
 void UIMultiBlock::newLine() {
     float offset = 0;
@@ -156,10 +139,10 @@ void UIMultiBlock::raiseLine(float h) {
     lineHeight_ = h;
 }
 
-void UIMultiBlock::addRun(const std::string& text, const FontState& font, float gap, float advance) {
+void UIMultiBlock::addRun(const std::string& text, const FontState& font, float advance) {
     raiseLine(font.size);
     TextRun run;
-    run.x = lineX_ + gap;
+    run.x = lineX_;
     run.y = lineHeight_ - font.size;
     run.font = font;
     run.text = text;

@@ -178,7 +178,9 @@ void UITable::layoutRows() {
     std::vector<float> columnX(n + 1, 0.0f);
     for (size_t i = 0; i < n; ++i) columnX[i + 1] = columnX[i] + columns_[i].width + spacing_;
 
-    // Cell contents at their column, as wide as the columns they span.
+    // Cell contents at their column, as wide as the columns they span; a row is
+    // as high as the contents of the cells that start in it (a cell spanning
+    // rows counts in its first row).
     for (int r = 0; r < rowsUsed; ++r) {
         Row& row = rows_[static_cast<size_t>(r)];
         row.height = row.heightAttr;
@@ -189,18 +191,7 @@ void UITable::layoutRows() {
             float w = columnX[static_cast<size_t>(c + span)] - columnX[static_cast<size_t>(c)] - spacing_;
             cell.block->layout(std::max(0.0f, w));
             cell.block->setOffset(columnX[static_cast<size_t>(c)], 0);
-            if (spanRows(r, cell) == 1) row.height = std::max(row.height, cell.block->heightUsed());
-        }
-    }
-    // A cell spanning rows that needs more room than they give deepens the last of them.
-    for (int r = 0; r < rowsUsed; ++r) {
-        for (Cell& cell : rows_[static_cast<size_t>(r)].cells) {
-            int span = cell.block ? spanRows(r, cell) : 1;
-            if (span <= 1) continue;
-            float have = static_cast<float>(span - 1) * spacing_;
-            for (int i = r; i < r + span; ++i) have += rows_[static_cast<size_t>(i)].height;
-            float need = cell.block->heightUsed();
-            if (need > have) rows_[static_cast<size_t>(r + span - 1)].height += need - have;
+            row.height = std::max(row.height, cell.block->heightUsed());
         }
     }
     // A table height attribute stretches lower rows in proportion.

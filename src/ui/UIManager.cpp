@@ -20,9 +20,4 @@ void UIManager::forget(const UIControl* control) {
     if (captured == control) captured = nullptr;
 }
 
-void UIManager::reset() { *this = UIManager(); }
-
-UIManager& gUIManager() {
-    static UIManager manager;
-    return manager;
-}
+UIManager& gUIManager() { return ServiceSlot<UIManager>::get(); }

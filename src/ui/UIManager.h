@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shell/Color.h"
+#include "shell/Service.h"
 
 class UIControl;
 class UIEvent;
@@ -64,9 +65,6 @@ public:
     // Colour of disabled controls' text.
     Color disabledColor{0.5f, 0.5f, 0.5f, 0.8f};
 
-    // Forgets every control reference and service (for tests and restarts).
-    void reset();
-
     // A control being destroyed or hidden must no longer be referenced.
     void forget(const UIControl* control);
 
@@ -75,5 +73,6 @@ private:
     UICursor* cursorObject_ = nullptr;
 };
 
-// The one manager of the program.
+// The manager in force: the program's own, or the one a test put in force with
+// ScopedService<ServiceSlot<UIManager>, UIManager>.
 UIManager& gUIManager();

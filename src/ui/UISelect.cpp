@@ -6,13 +6,10 @@
 #include "ui/UIManager.h"
 #include "ui/UITextControls.h"
 
-UISelect::UISelect(UIEvent* listener, std::string name, float givenWidth, bool arrows, const Color& faceColor,
+UISelect::UISelect(UIEvent* listener, std::string name, float givenWidth, bool arrows, const Color& color,
                    const Color& hotColor)
-    : UIControl(listener, std::move(name)),
-      arrows_(arrows),
-      givenWidth_(givenWidth),
-      faceColor_(faceColor),
-      hotColor_(hotColor) {
+    : UIControl(listener, std::move(name)), arrows_(arrows), givenWidth_(givenWidth), hotColor_(hotColor) {
+    color_ = color;
     tabStop_ = true;
     cursorCode_ = arrows ? kCursorNormal : kCursorClickable;
     updateSize();
@@ -102,9 +99,9 @@ void UISelect::drawSelf() {
     float h = height();
     if (arrows_) {
         // The arrow picture points right; the left button shows it mirrored.
-        uidraw::quad(kArrowTexture, 0, 0, arrowWidth_, h, 1, 0, 0, 1, leftHot_ ? hotColor_ : faceColor_);
+        uidraw::quad(kArrowTexture, 0, 0, arrowWidth_, h, 1, 0, 0, 1, leftHot_ ? hotColor_ : color_);
         uidraw::quad(kArrowTexture, width() - arrowWidth_, 0, arrowWidth_, h, 0, 0, 1, 1,
-                     rightHot_ ? hotColor_ : faceColor_);
+                     rightHot_ ? hotColor_ : color_);
     }
     std::string shown = selectedText();
     float offset = arrowWidth_ + (textWidth_ - scaledTextWidth(font_, shown, fontSize_)) / 2;

@@ -13,7 +13,9 @@ public:
     static constexpr const char* kArrowTexture = "textures\\tri.tga";
 
     // With arrows the list draws a button at each end ("textures\tri.tga").
-    UISelect(UIEvent* listener, std::string name, float givenWidth, bool arrows, const Color& faceColor,
+    // The arrows and the text are drawn in the colour, or in the hot colour
+    // (an arrow while the pointer is on it, the text while the list has the focus).
+    UISelect(UIEvent* listener, std::string name, float givenWidth, bool arrows, const Color& color,
              const Color& hotColor);
 
     void addOption(const std::string& text);
@@ -33,7 +35,6 @@ public:
     float textWidth() const { return textWidth_; }
     bool leftHot() const { return leftHot_; }
     bool rightHot() const { return rightHot_; }
-    const Color& faceColor() const { return faceColor_; }
     const Color& hotColor() const { return hotColor_; }
 
     // Steps by +1 or -1 with wrap-around and fires event 2; an empty list never steps.
@@ -56,5 +57,5 @@ private:
     float givenWidth_;
     float arrowWidth_ = 0, textWidth_ = 0;
     bool leftHot_ = false, rightHot_ = false;
-    Color faceColor_, hotColor_;
+    Color hotColor_;
 };

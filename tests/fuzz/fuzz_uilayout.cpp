@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "render/Font.h"
+#include "shell/Service.h"
 #include "ui/UILayout.h"
 #include "ui/UIManager.h"
 
@@ -33,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = prepare();
     (void)ready;
     static Sink sink;
-    UIManager& m = gUIManager();
-    m.reset();
+    // A fresh manager for every input.
+    UIManager m;
+    ScopedService<ServiceSlot<UIManager>, UIManager> managerInForce(m);
     m.clipboardText = [] { return std::string("12ab\xe9"); };
     // The first byte picks a screen size, from tiny to wide.
     unsigned char pick = size > 0 ? data[0] : 0;
@@ -46,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* screen = host.addChild(std::make_unique<UILayout>(&sink));
     screen->loadLayoutText("fuzz.yml", std::string_view(reinterpret_cast<const char*>(data), size), (pick & 1) != 0);
     if ((pick & 1) == 0) screen->arrange();
+    // Arrow-key focus moves are off unless turned on: try both.
+    screen->setArrowNavigation((pick & 2) != 0);
 
     // Walk the pointer over every control, press, type and let time pass.
     for (UIControl* control : screen->children()) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UITestSupport.h"
+#include "ui/UILayout.h"
 #include "ui/UITextControls.h"
 
 namespace {
@@ -50,7 +51,7 @@ protected:
         UITest::SetUp();
         Probe::seen.clear();
         root.setSize(800, 600);
-        gUIManager().defaultListener = &recorder;
+        manager.defaultListener = &recorder;
     }
     UIControl root;
 };
@@ -115,7 +116,7 @@ TEST_F(Controls, FocusFiresEventOneToTheListenerOrTheApplication) {
     EXPECT_EQ(own.events[0].name, "b");
     EXPECT_FALSE(a->hasFocus());
 
-    gUIManager().defaultListener = nullptr;
+    manager.defaultListener = nullptr;
     a->setFocus();  // no listener anywhere: the focus moves, nobody hears of it
     EXPECT_TRUE(a->hasFocus());
     EXPECT_EQ(recorder.events.size(), 1u);
@@ -176,6 +177,38 @@ TEST_F(Controls, ArrowKeysMoveToTheNearestControlBeyondHalfTheFocusedSize) {
     EXPECT_TRUE(below->hasFocus());
 }
 
+TEST_F(Controls, ArrowKeysMoveTheFocusOnlyWhereTurnedOn) {
+    EXPECT_FALSE(root.arrowNavigation());
+    UILayout screen;
+    screen.loadLayoutText("arrows.yml",
+                          "<layout><menuitem name=\"a\" focus=\"1\">A</menuitem><br>"
+                          "<menuitem name=\"b\">B</menuitem></layout>");
+    UIControl* a = screen.findControl("a");
+    ASSERT_TRUE(a->hasFocus());
+    screen.keyDown(uikey::kDown);  // a screen leaves the arrows alone
+    EXPECT_TRUE(a->hasFocus());
+    screen.setArrowNavigation(true);
+    screen.keyDown(uikey::kDown);
+    EXPECT_TRUE(screen.findControl("b")->hasFocus());
+}
+
+TEST_F(Controls, TheManagerInForceIsTheOneControlsUse) {
+    EXPECT_EQ(&gUIManager(), &manager);
+    UIMenuItem* item = addItem(root, "item", 0, 0);
+    {
+        UIManager other;
+        ScopedService<ServiceSlot<UIManager>, UIManager> scope(other);
+        root.mouseMove(5, 6);
+        EXPECT_FLOAT_EQ(other.mouseX, 5);
+        item->showCaptured();
+        EXPECT_EQ(other.captured, item);
+        item->hide();
+    }
+    EXPECT_EQ(&gUIManager(), &manager);
+    EXPECT_FLOAT_EQ(manager.mouseX, 0);
+    EXPECT_EQ(manager.captured, nullptr);
+}
+
 TEST_F(Controls, KeysGoToTheFocusedControlThenToItsAncestors) {
     UIMenuItem* a = addItem(root, "a", 0, 0);
     a->setFocus();
@@ -197,9 +230,9 @@ TEST_F(Controls, TheMouseHoversEntersAndLeavesThroughTheTree) {
     root.mouseMove(115, 125);
     EXPECT_EQ(root.hoveredChild(), panel);
     EXPECT_EQ(panel->hoveredChild(), inner);
-    EXPECT_EQ(Probe::seen, (std::vector<std::string>{"panel enter", "inner enter", "inner move 5,15",
-                                                     "panel move 15,25"}));
-    EXPECT_FLOAT_EQ(gUIManager().mouseX, 115);
+    EXPECT_EQ(Probe::seen,
+              (std::vector<std::string>{"panel enter", "inner enter", "inner move 5,15", "panel move 15,25"}));
+    EXPECT_FLOAT_EQ(manager.mouseX, 115);
 
     Probe::seen.clear();
     root.mouseMove(130, 130);  // the edges belong to the control
@@ -223,8 +256,8 @@ TEST_F(Controls, PressesGoToTheDeepestHoveredControlThenUp) {
     Probe::seen.clear();
     root.mouseDown(1, 115, 125);
     root.mouseUp(1, 115, 125);
-    EXPECT_EQ(Probe::seen, (std::vector<std::string>{"inner down 5,15", "panel down 15,25", "inner up 5,15",
-                                                     "panel up 15,25"}));
+    EXPECT_EQ(Probe::seen,
+              (std::vector<std::string>{"inner down 5,15", "panel down 15,25", "inner up 5,15", "panel up 15,25"}));
 }
 
 TEST_F(Controls, HidingAndShowingRefreshTheHoverState) {
@@ -241,9 +274,8 @@ TEST_F(Controls, HidingAndShowingRefreshTheHoverState) {
     EXPECT_EQ(root.hoveredChild(), under);
     under->hide();
     EXPECT_EQ(root.hoveredChild(), top);
-    EXPECT_EQ(Probe::seen, (std::vector<std::string>{"top leave", "under enter", "under move 50,50",
-                                                     "under move 50,50", "under leave", "top enter",
-                                                     "top move 50,50"}));
+    EXPECT_EQ(Probe::seen, (std::vector<std::string>{"top leave", "under enter", "under move 50,50", "under move 50,50",
+                                                     "under leave", "top enter", "top move 50,50"}));
 }
 
 TEST_F(Controls, ACapturedControlAloneGetsTheMouse) {
@@ -255,43 +287,43 @@ TEST_F(Controls, ACapturedControlAloneGetsTheMouse) {
     dialog->setVisibleFlag(false);
 
     EXPECT_TRUE(dialog->showCaptured());
-    EXPECT_EQ(gUIManager().captured, dialog);
+    EXPECT_EQ(manager.captured, dialog);
     EXPECT_FALSE(behind->showCaptured());
     root.mouseMove(50, 50);
     EXPECT_EQ(root.hoveredChild(), nullptr);  // "behind" is outside the capture
     root.mouseMove(310, 320);
     EXPECT_EQ(root.hoveredChild(), dialog);
     dialog->hide();
-    EXPECT_EQ(gUIManager().captured, nullptr);
+    EXPECT_EQ(manager.captured, nullptr);
     root.mouseMove(50, 50);
     EXPECT_EQ(root.hoveredChild(), behind);
 
     // A destroyed control is never left captured.
     EXPECT_TRUE(behind->showCaptured());
     delete behind;
-    EXPECT_EQ(gUIManager().captured, nullptr);
+    EXPECT_EQ(manager.captured, nullptr);
     EXPECT_EQ(root.children().size(), 1u);
     EXPECT_EQ(root.hoveredChild(), nullptr);
 }
 
 TEST_F(Controls, TheShownCursorFollowsTheControlUnderThePointer) {
     Cursor cursor;
-    gUIManager().setCursorObject(&cursor);
+    manager.setCursorObject(&cursor);
     UIMenuItem* item = addItem(root, "item", 0, 0);
     root.mouseMove(10, 10);
-    EXPECT_EQ(gUIManager().cursor(), kCursorClickable);
+    EXPECT_EQ(manager.cursor(), kCursorClickable);
     root.mouseDown(1, 10, 10);
-    EXPECT_EQ(gUIManager().cursor(), kCursorClicking);
+    EXPECT_EQ(manager.cursor(), kCursorClicking);
     root.mouseMove(10, 11);
     root.mouseMove(300, 300);
     EXPECT_EQ(cursor.shapes, (std::vector<int>{2, 3, 2, 0}));
 
     // A code set on a control without a hovered child shows at once.
     item->setCursorCode(3);
-    EXPECT_EQ(gUIManager().cursor(), 3);
+    EXPECT_EQ(manager.cursor(), 3);
     root.mouseMove(10, 10);  // the root now has a hovered child
     root.setCursorCode(0);
-    EXPECT_EQ(gUIManager().cursor(), 3);
+    EXPECT_EQ(manager.cursor(), 3);
 }
 
 TEST_F(Controls, ADisabledLinkIgnoresClicks) {

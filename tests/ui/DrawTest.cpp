@@ -88,8 +88,7 @@ protected:
     }
 
     // A drawn colour, channel by channel.
-    template <class C>
-    static void expectColor(const C& got, const Color& want) {
+    static void expectColor(const Color& got, const Color& want) {
         EXPECT_FLOAT_EQ(got.r, want.r);
         EXPECT_FLOAT_EQ(got.g, want.g);
         EXPECT_FLOAT_EQ(got.b, want.b);
@@ -138,13 +137,14 @@ TEST_F(Draw, TextRunsAndMenuItemsAtTheirPlaces) {
 }
 
 TEST_F(Draw, ControlsDrawTheirPictures) {
-    screen.loadLayoutText("draw.yml",
-                          "<layout align=\"left\"><select name=\"s\" width=\"20\"><option>a</option></select><br>"
-                          "<tracker name=\"t\" width=\"100\" height=\"20\" fcolor=\"00ff00\"/><br>"
-                          "<edit name=\"e\" width=\"60\" bg=\"1\"/><br>"
-                          "<img name=\"i\" src=\"textures\\pic.tga\" width=\"30\" height=\"10\" color=\"0000ff\"/>"
-                          "<img name=\"none\" src=\"textures\\none.tga\" width=\"10\" height=\"10\"/><menuitem visible=\"0\">a</menuitem>"
-                          "</layout>");
+    screen.loadLayoutText(
+        "draw.yml",
+        "<layout align=\"left\"><select name=\"s\" width=\"20\"><option>a</option></select><br>"
+        "<tracker name=\"t\" width=\"100\" height=\"20\" fcolor=\"00ff00\"/><br>"
+        "<edit name=\"e\" width=\"60\" bg=\"1\"/><br>"
+        "<img name=\"i\" src=\"textures\\pic.tga\" width=\"30\" height=\"10\" color=\"0000ff\"/>"
+        "<img name=\"none\" src=\"textures\\none.tga\" width=\"10\" height=\"10\"/><menuitem visible=\"0\">a</menuitem>"
+        "</layout>");
     screen.findControlAs<UITracker>("t")->setValue(0.25f);
     gpu().draws.clear();
     screen.draw();
@@ -159,8 +159,9 @@ TEST_F(Draw, ControlsDrawTheirPictures) {
     EXPECT_EQ(d[0].material.emissive, (Color{1, 0.8f, 0, 1}));
     expectQuad(d[1], 31.2f, 0, 42.4f, 16);
     EXPECT_FLOAT_EQ(vertex(d[1], 0).u, 0);
-    expectQuad(d[2], 17.2f, 0, 33.2f, 16);  // "a" centred in the 20 between the arrows
-    expectColor(d[2].material.emissive, Color(1, 0.8f, 0, 1));  // the list's own colour, not the font's
+    // "a" centred in the 20 between the arrows, in the list's own colour (not the font's).
+    expectQuad(d[2], 17.2f, 0, 33.2f, 16);
+    expectColor(d[2].material.emissive, Color(1, 0.8f, 0, 1));
 
     expectQuad(d[3], 0, 16, 100, 36);
     expectQuad(d[4], 0, 16, 25, 36);

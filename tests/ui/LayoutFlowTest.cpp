@@ -21,7 +21,8 @@ struct Run {
 
 std::vector<Run> runsOf(const UILayout& screen) {
     std::vector<Run> runs;
-    for (const TextRun* r : screen.textRuns()) runs.push_back({r->text, r->screenX, r->screenY, r->width, r->font.size});
+    for (const TextRun* r : screen.textRuns())
+        runs.push_back({r->text, r->screenX, r->screenY, r->width, r->font.size});
     return runs;
 }
 
@@ -51,6 +52,11 @@ protected:
     UILayout& load(const std::string& document, bool arrangeNow = true) {
         screen.loadLayoutText("flow.yml", document, arrangeNow);
         return screen;
+    }
+    // A left-aligned screen 100 px wide: a 100 px spacer on a line of no height
+    // comes before the body.
+    UILayout& loadWide(const std::string& body) {
+        return load("<layout align=\"left\"><spacer width=\"100\"/><br>" + body + "</layout>");
     }
     UILayout screen;
 };
@@ -82,23 +88,58 @@ TEST_F(LayoutFlow, OneLineTakesItsWidthAndIsPlacedByTheScreenAlignment) {
 }
 
 TEST_F(LayoutFlow, WordsWrapWhenTheScreenIsNarrower) {
-    gUIManager().screenWidth = 100;
+    manager.screenWidth = 100;
     load("<layout align=\"left\">aaaa bbbb cccc dddd<br></layout>");
     expectRuns(screen, {{"aaaa bbbb", 0, 0, 68, 16}, {"cccc dddd", 0, 16, 68, 16}});
     expectRect(&screen, 0, 0, 100, 32);
 }
 
+TEST_F(LayoutFlow, AWordThatExactlyFillsTheLineStaysOnIt) {
+    // "Hello" 40, then " world" 44: 84 in all.
+    manager.screenWidth = 84;
+    load("<layout align=\"left\">Hello world<br></layout>");
+    expectRuns(screen, {{"Hello world", 0, 0, 84, 16}});
+    manager.screenWidth = 83;
+    load("<layout align=\"left\">Hello world<br></layout>");
+    expectRuns(screen, {{"Hello", 0, 0, 40, 16}, {"world", 0, 16, 40, 16}});
+}
+
+TEST_F(LayoutFlow, ABlockIsAsWideAsTheWidestOfItsItems) {
+    struct Case {
+        const char* body;
+        float width, height;
+    };
+    // Items side by side do not add up: what does not fit the widest goes to a new line.
+    const Case cases[] = {
+        {"abc<div>de</div>", 25, 32},                                   // text 25, block 17
+        {"<div>ab<spacer width=\"30\" height=\"16\"/></div>", 30, 32},  // text 17, spacer 30
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        load(std::string("<layout align=\"left\">") + c.body + "</layout>");
+        expectRect(&screen, 0, 0, c.width, c.height);
+    }
+}
+
+TEST_F(LayoutFlow, TextAfterAnotherItemStartsAtTheLinePosition) {
+    // The blank before the run's first word is counted after the run: the
+    // second picture follows "ab cd" (4 + 16 + 4 + 16) at 10 + 40.
+    loadWide("<img src=\"p.tga\" width=\"10\"/>ab cd<img name=\"p\" src=\"p.tga\" width=\"10\"/>");
+    expectRuns(screen, {{"ab cd", 10, 0, 36, 16}});
+    expectRect(screen.findControl("p"), 50, 0, 10, 16);
+}
+
 TEST_F(LayoutFlow, AWordWiderThanTheLineOverflowsOnALineOfItsOwn) {
-    gUIManager().screenWidth = 20;
+    manager.screenWidth = 20;
     load("<layout align=\"left\">abcdefgh ij<br></layout>");
     expectRuns(screen, {{"abcdefgh", 0, 0, 64, 16}, {"ij", 0, 16, 16, 16}});
 }
 
 TEST_F(LayoutFlow, ItemsOfALineShareItsBottom) {
-    // "cd" at size 32: glyphs 16 px, its leading blank 8 px.
-    load("<layout align=\"left\">ab <font size=\"32\">cd</font><br></layout>");
-    expectRuns(screen, {{"ab", 0, 16, 16, 16}, {"cd", 24, 0, 32, 32}});
-    expectRect(&screen, 0, 0, 58, 32);
+    // "cd" at size 32: glyphs 16 px; its blank (8 px) follows it.
+    loadWide("ab <font size=\"32\">cd</font><br>");
+    expectRuns(screen, {{"ab", 0, 16, 16, 16}, {"cd", 16, 0, 32, 32}});
+    expectRect(&screen, 0, 0, 100, 32);
 }
 
 TEST_F(LayoutFlow, LinesAreAlignedInTheirBlock) {
@@ -122,53 +163,52 @@ TEST_F(LayoutFlow, BreaksOnEmptyLinesAddAnEmptyLine) {
 TEST_F(LayoutFlow, FontsDeclaredByNameMeasureTheirText) {
     XFont wide("ui-test-wide");
     for (float& w : wide.widths) w = 1.0f;
-    load("<layout align=\"left\">a <font name=\"ui-test-wide\" size=\"10\">bc</font>"
-         "<font name=\"unknown\">d</font><br></layout>");
-    // "bc": 10 px per glyph after a 10 px blank, at the bottom of the 16 px
-    // line; "d" keeps the font in force and follows a 4 px blank.
-    expectRuns(screen, {{"a", 0, 0, 8, 16}, {"bc", 18, 6, 20, 10}, {"d", 42, 0, 8, 16}});
+    loadWide("a <font name=\"ui-test-wide\" size=\"10\">bc</font><font name=\"unknown\">d</font><br>");
+    // "bc": 10 px per glyph and a 10 px blank, at the bottom of the 16 px
+    // line; "d" keeps the font in force.
+    expectRuns(screen, {{"a", 0, 0, 8, 16}, {"bc", 8, 6, 20, 10}, {"d", 38, 0, 8, 16}});
     EXPECT_TRUE(logHas("Layout parser error, file: flow.yml, Unknown font: unknown"));
 }
 
 TEST_F(LayoutFlow, SpacersTakeRoomAndRaiseTheLine) {
-    load("<layout align=\"left\">a<spacer width=\"10\" height=\"40\"/>b<br></layout>");
-    expectRuns(screen, {{"a", 0, 24, 8, 16}, {"b", 22, 24, 8, 16}});
-    expectRect(&screen, 0, 0, 32, 40);
+    loadWide("a<spacer width=\"10\" height=\"40\"/>b<br>");
+    expectRuns(screen, {{"a", 0, 24, 8, 16}, {"b", 18, 24, 8, 16}});
+    expectRect(&screen, 0, 0, 100, 40);
 }
 
 TEST_F(LayoutFlow, ControlsSitOnTheLineBottomAligned) {
-    load(
-        "<layout align=\"left\">Go <menuitem name=\"play\">Play</menuitem>"
-        "<img name=\"pic\" src=\"textures\\x.tga\" width=\"3\" height=\"30\"/><br></layout>");
+    loadWide(
+        "Go <menuitem name=\"play\">Play</menuitem>"
+        "<img name=\"pic\" src=\"textures\\x.tga\" width=\"3\" height=\"30\"/><br>");
     expectRuns(screen, {{"Go", 0, 14, 16, 16}});
     expectRect(screen.findControl("play"), 16, 14, 32, 16);
     expectRect(screen.findControl("pic"), 48, 0, 3, 30);
-    expectRect(&screen, 0, 0, 52, 30);  // "Go" with its pixel of slack, the item, the picture
+    expectRect(&screen, 0, 0, 100, 30);
 }
 
 TEST_F(LayoutFlow, AControlThatDoesNotFitStartsANewLine) {
-    gUIManager().screenWidth = 40;
+    manager.screenWidth = 40;
     load("<layout align=\"left\">abc <edit name=\"e\" width=\"30\"/><br></layout>");
     expectRuns(screen, {{"abc", 0, 0, 24, 16}});
     expectRect(screen.findControl("e"), 0, 16, 30, 16);
 }
 
 TEST_F(LayoutFlow, AHiddenControlTakesNoRoom) {
-    load("<layout align=\"left\">ab<menuitem name=\"h\" visible=\"0\">Hidden</menuitem>cd<br></layout>");
-    expectRuns(screen, {{"ab", 0, 0, 16, 16}, {"cd", 20, 0, 16, 16}});
+    loadWide("ab<menuitem name=\"h\" visible=\"0\">Hidden</menuitem>cd<br>");
+    expectRuns(screen, {{"ab", 0, 0, 16, 16}, {"cd", 16, 0, 16, 16}});
     EXPECT_FALSE(screen.findControl("h")->visible());
 }
 
 TEST_F(LayoutFlow, ANestedBlockSitsAtTheTopOfTheLineWhereTheLineHasGot) {
-    load("<layout align=\"left\">ab<div align=\"right\">cd<br>efgh<br></div><br></layout>");
-    // The block is 33 wide (its widest line) and 32 high; it starts at x 16.
+    loadWide("ab<div align=\"right\">cd<br>efgh<br></div><br>");
+    // The block is 33 wide (its widest item) and 32 high; it starts at x 16.
     expectRuns(screen, {{"ab", 0, 16, 16, 16}, {"cd", 33, 0, 16, 16}, {"efgh", 17, 16, 32, 16}});
-    expectRect(&screen, 0, 0, 50, 32);
+    expectRect(&screen, 0, 0, 100, 32);
 }
 
 TEST_F(LayoutFlow, TheScreenIsNeverWiderThanTheDisplay) {
-    gUIManager().screenWidth = 100;
-    gUIManager().screenHeight = 50;
+    manager.screenWidth = 100;
+    manager.screenHeight = 50;
     load("<layout valign=\"bottom\">aaaa bbbb cccc dddd<br></layout>");
     expectRect(&screen, 0, 18, 100, 32);
 }
@@ -195,8 +235,8 @@ TEST_F(LayoutFlow, ControlsGetTheirAttributesFontAndListener) {
     ASSERT_NE(select, nullptr);
     EXPECT_EQ(select->options(), (std::vector<std::string>{"one", "three"}));
     EXPECT_FALSE(select->hasArrows());
-    EXPECT_FLOAT_EQ(select->width(), 5 * 12);  // widest option at size 24
-    EXPECT_EQ(select->faceColor(), Color(1, 0.8f, 0, 1));
+    EXPECT_FLOAT_EQ(select->width(), 5 * 12);          // widest option at size 24
+    EXPECT_EQ(select->color(), Color(1, 0.8f, 0, 1));  // its own colour, not the font's
 
     auto* edit = s.findControlAs<UIDigitEdit>("num");
     ASSERT_NE(edit, nullptr);

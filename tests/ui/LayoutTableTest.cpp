@@ -126,11 +126,13 @@ TEST_F(LayoutTable, RowSpansCoverPositionsAndAlignTheirContent) {
     expectAt(runs, "b", 9, 16);
 }
 
-TEST_F(LayoutTable, ACellTallerThanTheRowsItSpansDeepensTheLastOfThem) {
-    load("<table><tr><td rowspan=\"2\">a<br>b<br>c<br>d</td><td>x</td></tr><tr><td>y</td></tr></table>");
-    EXPECT_FLOAT_EQ(table()->rows()[0].height, 16);
-    EXPECT_FLOAT_EQ(table()->rows()[1].height, 48);
-    EXPECT_FLOAT_EQ(table()->placedHeight(), 64);
+TEST_F(LayoutTable, ACellSpanningRowsCountsInTheHeightOfItsFirstRow) {
+    auto runs = load("<table><tr><td rowspan=\"2\">a<br>b<br>c<br>d</td><td>x</td></tr><tr><td>y</td></tr></table>");
+    EXPECT_FLOAT_EQ(table()->rows()[0].height, 64);
+    EXPECT_FLOAT_EQ(table()->rows()[1].height, 16);
+    EXPECT_FLOAT_EQ(table()->placedHeight(), 80);
+    expectAt(runs, "x", 9, 0);
+    expectAt(runs, "y", 9, 64);
 }
 
 TEST_F(LayoutTable, ATableHeightStretchesTheRows) {
@@ -170,7 +172,7 @@ TEST_F(LayoutTable, TablesSitOnTheLineAndNestInCells) {
     expectAt(runs, "ab", 0, 16);
     expectAt(runs, "c", 16, 0);
     expectAt(runs, "d", 16, 16);
-    expectAt(runs, "e", 29, 16);
+    expectAt(runs, "e", 25, 16);  // right after the table; its blank follows it
     // Second line: the given width 30 holds, the inner table is right-aligned in its cell.
     EXPECT_EQ(table(1)->columns()[1].width, 30);
     expectAt(runs, "in", 9 + 1 + 30 - 17, 32);

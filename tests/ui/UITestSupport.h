@@ -1,18 +1,20 @@
-// Shared fixture of the UI tests: fonts with round metrics, a fresh control
-// manager, a listener that records events, and the log captured in a file.
+// Shared fixture of the UI tests: fonts with round metrics, a control manager
+// of the test's own in force, a listener that records events, and the log
+// captured in a file.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "platform/Files.h"
 #include "render/Font.h"
 #include "shell/Log.h"
+#include "shell/Service.h"
 #include "ui/UIControl.h"
 #include "ui/UIManager.h"
 
@@ -48,17 +50,17 @@ public:
 
 class UITest : public ::testing::Test {
 protected:
+    UITest() {
+        manager.keyState = [this](int key) { return key >= 0 && key < 256 && keys[key]; };
+    }
     void SetUp() override {
         useFixedFont();
-        gUIManager().reset();
-        gUIManager().keyState = [this](int key) { return key >= 0 && key < 256 && keys[key]; };
         logPath_ = "ui_test_" + std::to_string(::getpid()) + ".log";
         gLog().open(logPath_);
     }
     void TearDown() override {
         gLog().close();
         std::remove(logPath_.c_str());
-        gUIManager().reset();
     }
 
     // Empties the log.
@@ -83,6 +85,10 @@ protected:
         return false;
     }
 
+    // The test's own manager, in force while the fixture lives: the controls
+    // of a derived fixture go before it does.
+    UIManager manager;
+    ScopedService<ServiceSlot<UIManager>, UIManager> managerInForce{manager};
     bool keys[256] = {};
     Recorder recorder;
 

@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         UITest::SetUp();
         root.setSize(800, 600);
-        gUIManager().defaultListener = &recorder;
+        manager.defaultListener = &recorder;
     }
     template <class T>
     T* add(std::unique_ptr<T> control, float x = 0, float y = 0) {
@@ -73,7 +73,7 @@ TEST_F(Widgets, AFocusedMenuItemPulses) {
 
 TEST_F(Widgets, ASelectStepsWithWrapAroundAndFiresEventTwo) {
     int clicks = 0;
-    gUIManager().clickSound = [&clicks] { ++clicks; };
+    manager.clickSound = [&clicks] { ++clicks; };
     auto* select = add(std::make_unique<UISelect>(nullptr, "sel", 10, true, Color(1, 1, 0), Color(1, 0, 0)));
     for (const char* option : {"one", "two", "three"}) select->addOption(option);
     // Text width: "three" (40) beats the given 10; arrows are 0.7 of the size each.
@@ -116,17 +116,17 @@ TEST_F(Widgets, TheArrowsOfASelectAreHotAndClickable) {
     root.mouseMove(105, 8);  // over the left arrow
     EXPECT_TRUE(select->hasFocus());
     EXPECT_TRUE(select->leftHot());
-    EXPECT_EQ(gUIManager().cursor(), kCursorClickable);
+    EXPECT_EQ(manager.cursor(), kCursorClickable);
     root.mouseDown(1, 105, 8);
     EXPECT_EQ(select->selectedIndex(), 1);
-    EXPECT_EQ(gUIManager().cursor(), kCursorClicking);
+    EXPECT_EQ(manager.cursor(), kCursorClicking);
     root.mouseUp(1, 105, 8);
-    EXPECT_EQ(gUIManager().cursor(), kCursorClickable);
+    EXPECT_EQ(manager.cursor(), kCursorClickable);
 
     root.mouseMove(140, 8);  // the text between the arrows
     EXPECT_FALSE(select->leftHot());
     EXPECT_FALSE(select->rightHot());
-    EXPECT_EQ(gUIManager().cursor(), kCursorNormal);
+    EXPECT_EQ(manager.cursor(), kCursorNormal);
     root.mouseDown(1, 140, 8);
     EXPECT_EQ(select->selectedIndex(), 1);
 
@@ -241,7 +241,7 @@ TEST_F(Widgets, AnEditAppliesItsLimits) {
 
 TEST_F(Widgets, PasteOffersTheClipboardThroughTheSameLimits) {
     std::string clipboard = "1a2b3c4";
-    gUIManager().clipboardText = [&clipboard] { return clipboard; };
+    manager.clipboardText = [&clipboard] { return clipboard; };
     auto* digits = add(std::make_unique<UIDigitEdit>(nullptr, "num", 200, 3, false));
     digits->setFocus();
     root.keyDown(uikey::kV);  // without Ctrl nothing happens
@@ -262,7 +262,7 @@ TEST_F(Widgets, PasteOffersTheClipboardThroughTheSameLimits) {
     EXPECT_EQ(digits->text(), "9");
 
     // Without a hook of its own the box reads the platform's clipboard.
-    gUIManager().clipboardText = nullptr;
+    manager.clipboardText = nullptr;
     NullPlatform platform;
     platform.clipboard = "x7";
     setPlatform(&platform);
