@@ -9,7 +9,8 @@
 std::string nativePath(const std::string& path);
 
 // True if the pattern ('*' any run, '?' one character) matches the whole name.
-// Letters compare without regard to case, as the original file system did.
+// Letters compare without regard to case, so content names written in any case
+// (the documents say "Castle" for castle.jpg) find their files.
 bool matchPattern(const std::string& pattern, const std::string& name);
 
 // Lists the entries of a folder that match a pattern such as "layouts\*.qlw" or

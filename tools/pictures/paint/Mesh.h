@@ -20,7 +20,7 @@ inline V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b
 V3 normalize(V3 v);
 
 // Triangles are wound so that cross(b - a, c - a) points along the outward
-// normal: clockwise seen from outside in a left-handed (Direct3D) frame.
+// normal: clockwise seen from outside in the game's left-handed frame.
 class TriMesh {
 public:
     struct Vertex {
