@@ -3,13 +3,18 @@
 // textured quad, text in a font, a two-stage emboss draw, a stencil shadow
 // resolve and a quad showing a texture drawn into. A journal asks for the
 // screenshot; the test then reads pixels at known places. The screenshot stays
-// in the build folder as tests/e2e/device_scene.png.
+// in the build folder as tests/e2e/device_scene.png. A second scene (no content
+// needed) checks the blend presets, vertex colours, culling into a render
+// target and the draw-range guards by their pixels (device_blends.png).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "app/Framework.h"
 #include "platform/Files.h"
@@ -128,7 +133,10 @@ public:
         // over the cleared background.
         d->begin2D(0, kWidth, 0, kHeight);
         d->textScale = 32.0f;
-        d->drawText(&font_, 20, 460, "A\x01" "A", Color(1, 0, 0, 1));
+        d->drawText(&font_, 20, 460,
+                    "A\x01"
+                    "A",
+                    Color(1, 0, 0, 1));
         d->textScale = 24.0f;
         d->drawText(&shipped_, 380, 460, "Tessara v1.14", kOpaqueWhite);
         d->textScale = 16.0f;
@@ -233,6 +241,152 @@ void expectPixel(const Image& shot, int x, int y, int r, int g, int b, int toler
 
 }  // namespace
 
+namespace {
+
+// ---------------------------------------------------------------- blends, culling and guards
+
+// A vertex of the game's coloured mesh layout: position, normal, colour, texture.
+struct ColorVertex {
+    float x, y, z, nx, ny, nz;
+    uint32_t argb;
+    float u, v;
+};
+struct PositionColor {
+    float x, y, z;
+    uint32_t argb;
+};
+
+constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kWhite = 0xFFFFFFFFu;
+
+// The six faces of a cube around (0, 0, 3) with sides of 1, wound clockwise
+// seen from outside; the face towards the camera first and green, the far one
+// last and blue, the four sides red between them.
+std::vector<PositionColor> colouredCube() {
+    const float lo = -0.5f, hi = 0.5f, zn = 2.5f, zf = 3.5f;
+    const float c[8][3] = {{lo, lo, zn}, {hi, lo, zn}, {hi, hi, zn}, {lo, hi, zn},
+                           {lo, lo, zf}, {hi, lo, zf}, {hi, hi, zf}, {lo, hi, zf}};
+    const int faces[6][4] = {{0, 3, 2, 1}, {4, 7, 3, 0}, {1, 2, 6, 5}, {3, 7, 6, 2}, {4, 0, 1, 5}, {5, 6, 7, 4}};
+    const uint32_t colours[6] = {kGreen, kRed, kRed, kRed, kRed, kBlue};
+    std::vector<PositionColor> out;
+    for (int f = 0; f < 6; ++f)
+        for (int k : {faces[f][0], faces[f][1], faces[f][2], faces[f][0], faces[f][2], faces[f][3]})
+            out.push_back({c[k][0], c[k][1], c[k][2], colours[f]});
+    return out;
+}
+
+class BlendScene : public XFramework {
+public:
+    explicit BlendScene(const std::string& folder) : XFramework(folder), target_(64) {
+        // A fan of four corners: red top left, green top right, white bottom
+        // right, blue bottom left.
+        const ColorVertex quad[4] = {{20, 120, 0, 0, 0, -1, kRed, 0, 0},
+                                     {120, 120, 0, 0, 0, -1, kGreen, 0, 0},
+                                     {120, 220, 0, 0, 0, -1, kWhite, 0, 0},
+                                     {20, 220, 0, 0, 0, -1, kBlue, 0, 0}};
+        std::copy(quad, quad + 4, colourQuad_);
+        colourMesh_.setup(colourQuad_, 4, 3);
+        createWindow("Tessara blend test", kWidth, kHeight);
+    }
+
+    void onFrame() override {
+        XDevice* d = device();
+        if (!d || !d->checkDevice()) return;
+        gpu::Device& gpu = d->gpu();
+        d->beginFrame();
+        d->clear(kClear);
+
+        // Into the texture: the cube with culling on and no depth buffer, so
+        // only culling keeps the sides and the far face (drawn later) away.
+        d->beginRenderToTexture(target_);
+        d->clear(kOpaqueBlack);
+        d->begin3D(50.0f, 1.0f, 0.1f, 100.0f);
+        d->bindTexture(nullptr, 0);
+        gpu.setRenderState(gpu::RS::Lighting, 0);
+        gpu.setVertexFormat(gpu::FvfXyz | gpu::FvfDiffuse);
+        std::vector<PositionColor> cube = colouredCube();
+        gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, 12, cube.data(), sizeof(PositionColor));
+        d->endRenderToTexture();
+        gpu.setRenderState(gpu::RS::Lighting, 1);
+
+        d->begin2D(0, kWidth, 0, kHeight);
+        gpu.setRenderState(gpu::RS::AlphaBlendEnable, 1);
+        d->bindTexture(nullptr, 0);
+        gpu.setVertexFormat(gpu::FvfXyz);
+
+        // The blend presets over plain grounds: grey 0.6 on the left, 0.2 on the right.
+        d->opaque();
+        quad(20, 20, 300, 80, Color(0.6f, 0.6f, 0.6f));
+        quad(320, 20, 620, 80, Color(0.2f, 0.2f, 0.2f));
+        d->modulate2x();
+        quad(40, 30, 100, 70, Color(0.5f, 0.25f, 1.0f));
+        d->additive();
+        quad(120, 30, 180, 70, Color(0.2f, 0.5f, 0.0f));
+        d->alphaAdditive();
+        quad(340, 30, 400, 70, Color(1.0f, 0.5f, 0.0f, 0.5f));
+
+        // The coloured mesh, unlit.
+        d->opaque();
+        gpu.setRenderState(gpu::RS::Lighting, 0);
+        colourMesh_.select();
+        colourMesh_.draw(0, 2);
+        gpu.setRenderState(gpu::RS::Lighting, 1);
+
+        // The texture drawn into, twice its size.
+        d->setMaterialColor(kOpaqueWhite);
+        d->bindTexture(&target_, 0);
+        const Vertex2D shown[4] = {{200, 120, 0, 0, 0}, {328, 120, 0, 1, 0}, {200, 248, 0, 0, 1}, {328, 248, 0, 1, 1}};
+        drawStrip(shown, 2);
+        d->bindTexture(nullptr, 0);
+
+        // Draws past the end of their buffers are refused and the frame goes
+        // on: a yellow quad from a buffer of four positions.
+        if (!positions_) {
+            const float corners[4][3] = {{400, 120, 0}, {500, 120, 0}, {400, 220, 0}, {500, 220, 0}};
+            positions_ = gpu.createVertexBuffer(sizeof corners);
+            gpu.updateVertexBuffer(*positions_, corners, sizeof corners);
+            indices_ = gpu.createIndexBuffer(3);
+            const uint16_t outside[3] = {0, 1, 7};
+            gpu.updateIndexBuffer(*indices_, outside, 3);
+        }
+        uint64_t rejectedBefore = gpu.rejectedDraws();
+        d->setMaterialColor(Color(1, 1, 0));
+        gpu.setVertexFormat(gpu::FvfXyz);
+        gpu.setStreamSource(positions_.get(), 12);
+        gpu.setIndices(indices_.get());
+        gpu.drawPrimitive(gpu::Primitive::TriangleStrip, 0, 1000);
+        gpu.drawPrimitive(gpu::Primitive::TriangleList, 0, 0x55555556u);
+        gpu.drawPrimitive(gpu::Primitive::TriangleStrip, 0xFFFFFFFFu, 2);
+        gpu.drawIndexedPrimitive(gpu::Primitive::TriangleList, 0, 4, 0, 1);
+        gpu.drawIndexedPrimitive(gpu::Primitive::TriangleList, 0, 8, 0, 1);
+        gpu.setVertexFormat(gpu::FvfXyz | gpu::FvfNormal);
+        gpu.drawPrimitive(gpu::Primitive::TriangleStrip, 0, 2);
+        gpu.setVertexFormat(gpu::FvfXyz);
+        gpu.drawPrimitive(gpu::Primitive::TriangleStrip, 0, 2);
+        rejectedInFrame = gpu.rejectedDraws() - rejectedBefore;
+
+        d->endFrame();
+        ++frames;
+    }
+
+    int frames = 0;
+    uint64_t rejectedInFrame = 0;
+
+private:
+    void quad(float x0, float y0, float x1, float y1, const Color& color) {
+        device()->setMaterialColor(color);
+        const float corners[4][3] = {{x0, y0, 0}, {x1, y0, 0}, {x0, y1, 0}, {x1, y1, 0}};
+        drawQuad(corners);
+    }
+
+    XTextureTarget target_;
+    ColorVertex colourQuad_[4];
+    XMesh colourMesh_;
+    std::unique_ptr<gpu::VertexBuffer> positions_;
+    std::unique_ptr<gpu::IndexBuffer> indices_;
+};
+
+}  // namespace
+
 TEST(DeviceScene, EveryPresetDrawsWhatItShould) {
     const std::string folder = kOutput + "/device_scene_files/";
     const std::string shotPath = kOutput + "/device_scene.png";
@@ -302,4 +456,97 @@ TEST(DeviceScene, EveryPresetDrawsWhatItShould) {
     // The texture drawn into shows upright: green above, blue below.
     expectPixel(shot, 440, 315, 0, 255, 0, 2, "render target, upper half");
     expectPixel(shot, 440, 365, 0, 0, 255, 2, "render target, lower half");
+}
+
+TEST(DeviceBlends, PresetsVertexColoursCullingAndGuardsByTheirPixels) {
+    const std::string folder = kOutput + "/device_blends_files/";
+    const std::string shotPath = kOutput + "/device_blends.png";
+    fs::create_directories(folder);
+    fs::remove(shotPath);
+    {
+        std::ofstream journal(folder + "journal.txt");
+        journal << "0 start\n40 screenshot " << shotPath << "\n80 close\n";
+    }
+    gLog().open(kOutput + "/device_blends_log.txt");
+    useNativePlatform();
+    setJournalFiles("", folder + "journal.txt");
+    uint64_t rejected = 0;
+    {
+        BlendScene scene(folder);
+        scene.run();
+        EXPECT_GT(scene.frames, 0);
+        rejected = scene.rejectedInFrame;
+    }
+    setJournalFiles("", "");
+    gLog().close();
+
+    Image shot;
+    ASSERT_TRUE(loadImageFile(shotPath, shot)) << "no screenshot at " << shotPath;
+    ASSERT_EQ(shot.width, kWidth);
+
+    // modulate2x: 2 x source x destination, clamped: (0.5, 0.25, 1) on 0.6.
+    expectPixel(shot, 70, 50, 153, 77, 255, 3, "modulate2x");
+    // additive: source + destination: (0.2, 0.5, 0) on 0.6.
+    expectPixel(shot, 150, 50, 204, 255, 153, 3, "additive");
+    // alphaAdditive: source x its alpha + destination: (1, 0.5, 0) x 0.5 on 0.2.
+    expectPixel(shot, 370, 50, 178, 115, 51, 3, "alphaAdditive");
+    expectPixel(shot, 250, 50, 153, 153, 153, 2, "the grey ground beside them");
+
+    // Vertex colours, blue in the lowest byte, blended across the fan.
+    expectPixel(shot, 23, 123, 255, 0, 0, 10, "red corner");
+    expectPixel(shot, 119, 121, 0, 255, 0, 10, "green corner");
+    expectPixel(shot, 21, 218, 0, 0, 255, 10, "blue corner");
+    expectPixel(shot, 70, 170, 255, 128, 128, 6, "between red and white");
+
+    // The cube in the texture (shown at 200, 120, doubled): the near face
+    // alone, green, over the centre and the band where the sides would be.
+    expectPixel(shot, 264, 184, 0, 255, 0, 2, "the near face over the far one");
+    expectPixel(shot, 242, 184, 0, 255, 0, 2, "the near face over a side");
+    expectPixel(shot, 210, 130, 0, 0, 0, 2, "the texture's ground beside the cube");
+
+    // The guards: six draws refused, the sound one drawn, the frame whole.
+    EXPECT_EQ(rejected, 6u);
+    expectPixel(shot, 450, 170, 255, 255, 0, 2, "the quad after the refused draws");
+    expectPixel(shot, 450, 240, 25, 51, 76, 2, "the background below it");
+    expectPixel(shot, 600, 300, 25, 51, 76, 2, "the background");
+}
+
+// Reads NAME=NUMBER lines of an xdotool command's --shell output.
+std::map<std::string, int> xdotoolShell(const std::string& command) {
+    std::map<std::string, int> values;
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return values;
+    char line[128];
+    while (std::fgets(line, sizeof line, out)) {
+        char* equals = std::strchr(line, '=');
+        if (equals) values[std::string(line, equals)] = std::atoi(equals + 1);
+    }
+    pclose(out);
+    return values;
+}
+
+// A native window tells where the pointer stands as it appears, in client
+// pixels, before the pointer first moves (the virtual screen starts with the
+// pointer in its middle, where the window appears too).
+TEST(NativeWindow, AShownWindowReportsWhereThePointerStands) {
+    useNativePlatform();
+    WindowDesc desc;
+    desc.title = "Tessara cursor test";
+    desc.width = 320;
+    desc.height = 240;
+    std::string error;
+    std::unique_ptr<Window> window = gPlatform().createWindow(desc, error);
+    ASSERT_NE(window, nullptr) << error;
+    window->show(false);
+    InputEvent first;
+    ASSERT_TRUE(window->poll(first));
+    std::map<std::string, int> pointer = xdotoolShell("xdotool getmouselocation --shell");
+    std::map<std::string, int> placed =
+        xdotoolShell("xdotool search --name '^Tessara cursor test$' getwindowgeometry --shell");
+    ASSERT_TRUE(pointer.count("X") && placed.count("X")) << "xdotool could not tell";
+    int x = pointer["X"] - placed["X"], y = pointer["Y"] - placed["Y"];
+    ASSERT_TRUE(x > 0 && y > 0 && x < 320 && y < 240) << "the pointer is not over the window: " << x << "," << y;
+    EXPECT_EQ(first.kind, EventKind::MouseMove);
+    EXPECT_EQ(first.a, x);
+    EXPECT_EQ(first.b, y);
 }
