@@ -14,8 +14,8 @@ TEST(TextureScale, FollowsTheVideoMemory) {
         bool multi;
         uint32_t mb;
         unsigned scale;
-    } cases[] = {{true, 4, 4}, {true, 8, 2}, {true, 16, 1}, {true, 512, 1}, {false, 8, 1},
-                 {false, 4, 2}, {false, 2, 4}, {true, 0, 4}, {true, 5, 3}};
+    } cases[] = {{true, 4, 4},  {true, 8, 2},  {true, 16, 1}, {true, 512, 1}, {false, 8, 1},
+                 {false, 4, 2}, {false, 2, 4}, {true, 0, 4},  {true, 5, 3}};
     for (const Case& c : cases) EXPECT_EQ(textureScaleFor(c.multi, c.mb), c.scale) << c.mb << " MiB";
 }
 
@@ -27,10 +27,9 @@ TEST(DeviceColours, ClearColourChannelsAreTruncated) {
 class DeviceOpen : public DeviceTest {};
 
 TEST_F(DeviceOpen, LogsTheDeviceAndShowsOneBlackFrame) {
-    for (const char* line :
-         {"D3D object created.", "Driver Tessara", "Description null device", "Version 1.0", "Video mode = 800x600:32",
-          "Fullscreen = 0", "Caps MaxSimultaneousTextures = 8", "AvailableTextureMemory = 256",
-          "Max texture size = 4096", "Textures scale = 1"})
+    for (const char* line : {"D3D object created.", "Driver Tessara", "Description null device", "Version 1.0",
+                             "Video mode = 800x600:32", "Fullscreen = 0", "Caps MaxSimultaneousTextures = 8",
+                             "AvailableTextureMemory = 256", "Max texture size = 4096", "Textures scale = 1"})
         EXPECT_TRUE(log.has(line)) << line;
     EXPECT_EQ(gDevice(), device.get());
     EXPECT_TRUE(device->multiTexture);

@@ -38,13 +38,13 @@ TEST(CmsReader, DamagedFilesKeepOnlyWhatIsSound) {
         {"3", 0, 0},
         {"-3 1", 0, 0},
         {"abc def", 0, 0},
-        {"3 1\n0 0 0 0 0 -1\n1 0 0", 1, 0},                                     // short vertices
-        {"3 1\n0 0 0 0 0 -1\n1 0 0 0 0 -1\n0 1 0 0 0 -1\n1 2", 3, 0},           // short faces
+        {"3 1\n0 0 0 0 0 -1\n1 0 0", 1, 0},                                       // short vertices
+        {"3 1\n0 0 0 0 0 -1\n1 0 0 0 0 -1\n0 1 0 0 0 -1\n1 2", 3, 0},             // short faces
         {"3 2\n0 0 0 0 0 -1\n1 0 0 0 0 -1\n0 1 0 0 0 -1\n1 2 3\n1 2 4\n", 3, 3},  // index past the vertices
-        {"3 1\n0 0 0 0 0 -1\n1 0 0 0 0 -1\n0 1 0 0 0 -1\n0 1 2\n", 3, 0},       // index 0 would wrap
-        {"3 1\n0 0 nan 0 0 -1\n1 0 0 0 0 -1\n0 1 0 0 0 -1\n1 2 3\n", 0, 0},     // not a finite number
-        {"70000 1\n", 0, 0},                                                     // beyond 16-bit indices
-        {"2 4000000000\n0 0 0 0 0 1\n0 0 0 0 0 1\n", 2, 0},                      // a face count far past the text
+        {"3 1\n0 0 0 0 0 -1\n1 0 0 0 0 -1\n0 1 0 0 0 -1\n0 1 2\n", 3, 0},         // index 0 would wrap
+        {"3 1\n0 0 nan 0 0 -1\n1 0 0 0 0 -1\n0 1 0 0 0 -1\n1 2 3\n", 0, 0},       // not a finite number
+        {"70000 1\n", 0, 0},                                                      // beyond 16-bit indices
+        {"2 4000000000\n0 0 0 0 0 1\n0 0 0 0 0 1\n", 2, 0},                       // a face count far past the text
     };
     for (const Case& c : cases) {
         CmsData data;
@@ -92,11 +92,12 @@ protected:
 TEST_F(MeshTest, DrawAllIssuesOneIndexedDrawOfEveryTriangle) {
     // A cube: 8 vertices, 12 triangles.
     std::string text = "8 12\n";
-    for (int i = 0; i < 8; ++i) text += std::to_string(i & 1) + " " + std::to_string((i >> 1) & 1) + " " +
-                                        std::to_string(i >> 2) + " 0 0 1\n";
+    for (int i = 0; i < 8; ++i)
+        text += std::to_string(i & 1) + " " + std::to_string((i >> 1) & 1) + " " + std::to_string(i >> 2) + " 0 0 1\n";
     const int faces[12][3] = {{1, 2, 3}, {2, 4, 3}, {5, 7, 6}, {6, 7, 8}, {1, 3, 5}, {3, 7, 5},
                               {2, 6, 4}, {4, 6, 8}, {1, 5, 2}, {2, 5, 6}, {3, 4, 7}, {4, 8, 7}};
-    for (const auto& f : faces) text += std::to_string(f[0]) + " " + std::to_string(f[1]) + " " + std::to_string(f[2]) + "\n";
+    for (const auto& f : faces)
+        text += std::to_string(f[0]) + " " + std::to_string(f[1]) + " " + std::to_string(f[2]) + "\n";
     std::string path = writeCms("tessara_cube.cms", text);
     XMeshVN mesh;
     mesh.loadCms(path);
