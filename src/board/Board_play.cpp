@@ -49,6 +49,8 @@ bool Board::toggleAutoPlay() {
 int Board::autoMove(TilePair* taken) {
     if (pairs_.empty()) return -1;
     TilePair pair = pairs_.back();
+    // The deal's pairs name tiles that may still be flying in; those wait.
+    if (tiles_[pair.first].removed || tiles_[pair.second].removed) return -1;
     int direction = match(pair.first, pair.second);
     if (direction < 0) return -1;
     takePair(pair.first, pair.second, direction);

@@ -118,7 +118,7 @@ TEST(BoardDeal, FlyInLandsEveryTileWithLimitedLandingSounds) {
     Random random;
     RecordingHooks hooks;
     Board board(random, &hooks);
-    ASSERT_TRUE(board.loadLayout(TESSARA_GAME_DIR "/layouts/default.qlw", 0));
+    ASSERT_TRUE(loadTiles(board, sheet(12, 12)));
     ASSERT_TRUE(board.deal(3, 1, 6, 64));
     hooks.tinPlaying = true;  // an earlier landing still sounds throughout
     int frames = 0;
@@ -187,6 +187,34 @@ TEST(BoardDeal, APairTakenDuringTheFlyInStaysTaken) {
         }
         EXPECT_EQ(board.verdict(), kVerdictWinnable) << n;
     }
+}
+
+TEST(BoardDeal, AnAutomaticMoveWaitsForTheTilesToLand) {
+    Random random;
+    Board board(random);
+    ASSERT_TRUE(loadTiles(board, loneTiles(4)));
+    ASSERT_TRUE(board.deal(5, 1, 6, 64));
+    ASSERT_FALSE(board.pairs().empty());
+    EXPECT_EQ(board.autoMove(), -1) << "the deal's pairs are still flying in";
+    EXPECT_TRUE(board.undoHistory().empty());
+    EXPECT_EQ(board.tilesLeft(), 4);
+}
+
+TEST(BoardDeal, ANewDealEmptiesTheUndoHistory) {
+    Random random;
+    Board board(random);
+    ASSERT_TRUE(loadTiles(board, sheet(4, 4)));
+    ASSERT_TRUE(board.deal(11, 1, 6, 64));
+    board.placeAllTiles();
+    ASSERT_GE(board.autoMove(), 0);
+    ASSERT_TRUE(board.deal(12, 1, 6, 64));
+    board.placeAllTiles();
+    EXPECT_TRUE(board.undoHistory().empty());
+    const std::vector<TilePair> pairs = board.pairs();
+    board.undo();  // changes nothing
+    EXPECT_EQ(board.tilesLeft(), 16);
+    EXPECT_EQ(board.tilesOnBoard(), 16);
+    EXPECT_EQ(board.pairs(), pairs);
 }
 
 TEST(BoardDeal, PlaceAllTilesEndsTheFlyIn) {

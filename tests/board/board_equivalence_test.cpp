@@ -2,6 +2,7 @@
 // verdicts, flight directions and generator state over whole automatic games.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -11,14 +12,14 @@
 
 namespace {
 
-// Random heaps of cube tiles in a small box, touching or half a tile apart.
-std::vector<TilePos> randomHeap(uint32_t seed, int count, int box) {
+// Random heaps of cube tiles in a box of the given cells, touching or half a tile apart.
+std::vector<TilePos> randomBox(uint32_t seed, int count, int boxX, int boxY, int boxZ) {
     Random random(seed);
     std::set<std::tuple<int, int, int>> cells;
     std::vector<TilePos> tiles;
     int attempts = 0;
     while (static_cast<int>(tiles.size()) < count && ++attempts < 100000) {
-        int x = random.draw() % box, y = random.draw() % box, z = random.draw() % (box / 2);
+        int x = random.draw() % boxX, y = random.draw() % boxY, z = random.draw() % boxZ;
         bool free = true;
         for (int c = 0; c < 8 && free; ++c) free = !cells.count({x + (c & 1), y + ((c >> 1) & 1), z + (c >> 2)});
         if (!free) continue;
@@ -28,6 +29,8 @@ std::vector<TilePos> randomHeap(uint32_t seed, int count, int box) {
     if (tiles.size() % 2) tiles.pop_back();
     return tiles;
 }
+
+std::vector<TilePos> randomHeap(uint32_t seed, int count, int box) { return randomBox(seed, count, box, box, box / 2); }
 
 ReferenceBoard referenceOf(Random& random, const Board& board) {
     std::vector<ReferenceBoard::Tile> tiles;
@@ -85,6 +88,41 @@ void playSideBySide(const std::vector<TilePos>& layout, uint32_t game, int faces
         EXPECT_EQ(board.verdict(), reference.verdict_) << step;
         if (seen) ++seen[board.verdict()];
         ASSERT_EQ(boardRandom.state(), referenceRandom.state()) << step;
+    }
+}
+
+TEST(BoardEquivalence, FreeSpaceOnHeapsWiderThanOneWord) {
+    // Long narrow heaps, over 128 cells along one axis, so that each line of
+    // cells along it spans three 64-bit words; compared tile by tile as pairs of
+    // random tiles are taken.
+    for (int axis = 0; axis < 3; ++axis) {
+        int box[3] = {5, 5, 5};
+        box[axis] = 150;
+        Random random, referenceRandom;
+        Board board(random);
+        ASSERT_TRUE(loadTiles(board, randomBox(axis + 1, 80, box[0], box[1], box[2])));
+        ASSERT_GT(board.gridSize()[axis], 128);
+        // Every tile its own symbols: nothing matches, so the analysis stays short.
+        for (int t = 0; t < board.tileCount(); ++t) setFaces(board, t, 6 * t);
+        ReferenceBoard reference = referenceOf(referenceRandom, board);
+        Random order(axis + 100);
+        for (int take = 0; board.tilesOnBoard() > 0; ++take) {
+            const std::string where = "axis " + std::to_string(axis) + " take " + std::to_string(take);
+            for (int t = 0; t < board.tileCount(); ++t) {
+                for (int d = 0; d < kFaceCount; ++d)
+                    ASSERT_EQ(board.canLeave(t, d), reference.canLeave(t, d))
+                        << where << " tile " << t << " face " << d;
+                ASSERT_EQ(board.takeable(t), reference.takeable(t)) << where << " tile " << t;
+            }
+            std::vector<int> left;
+            for (int t = 0; t < board.tileCount(); ++t)
+                if (!board.tile(t).removed) left.push_back(t);
+            const int a = left[order.draw() % left.size()];
+            left.erase(std::find(left.begin(), left.end(), a));
+            const int b = left[order.draw() % left.size()];
+            board.takePair(a, b, kFacePosZ);
+            reference.take({a, b});
+        }
     }
 }
 

@@ -126,6 +126,21 @@ TEST_F(BoardModel, HeapsTooWideOrTooSparseAreRefused) {
     EXPECT_EQ(board.gridSize()[0], 202);
 }
 
+TEST_F(BoardModel, HeapWidthAtTheLimit) {
+    // Tiles 254 cells apart need a grid of 256 cells on that axis, the most it has.
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int span : {254, 255}) {
+            TilePos far{0, 0, 0};
+            (&far.x)[axis] = span;
+            EXPECT_EQ(load(layoutBytes({{0, 0, 0}, far})), span == 254) << "axis " << axis << " span " << span;
+            EXPECT_EQ(board.tileCount(), span == 254 ? 2 : 0);
+            if (span == 254) {
+                EXPECT_EQ(board.gridSize()[axis], 256);
+            }
+        }
+    }
+}
+
 TEST_F(BoardModel, SaveWritesVersionTwoAndLoadsBack) {
     ASSERT_TRUE(load(layoutBytes({{0, 0, 0}, {2, 0, 0}}, 1)));
     std::string path = tempPath("save.qlw");

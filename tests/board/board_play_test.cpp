@@ -77,6 +77,16 @@ TEST_F(BoardPlay, AutoplayTakesTheLastPairEveryThreeQuarterSeconds) {
     EXPECT_TRUE(board.won());
 }
 
+TEST_F(BoardPlay, AutoplayMovesOnlyOnceItsClockExceedsThePeriod) {
+    lonePairs(2);
+    board.toggleAutoPlay();
+    board.update(0.5f);
+    board.update(0.25f);  // exactly one period: not yet
+    EXPECT_EQ(board.tilesLeft(), 4);
+    board.update(0.01f);
+    EXPECT_EQ(board.tilesLeft(), 2);
+}
+
 TEST_F(BoardPlay, AutoplayMakesOneMovePerFrameHoweverLong) {
     lonePairs(3);
     board.toggleAutoPlay();

@@ -138,6 +138,21 @@ TEST_F(BoardLostPosition, LossStaysUntilUndo) {
     EXPECT_EQ(board.pairs().size(), 1u);
 }
 
+TEST_F(BoardRules, UndoOutOfALossShowsAWinAgain) {
+    // Tile 1 sits on tile 0; all four tiles show 7 on +Z and nothing else in
+    // common, so a pair leaves only upwards. Taking the lone tiles 2 and 3 strands
+    // 0 under 1; taking 1 with either lone tile first wins.
+    ASSERT_TRUE(loadTiles(board, {{10, 0, 0}, {10, 0, 2}, {0, 0, 0}, {4, 0, 0}}));
+    for (int t = 0; t < 4; ++t) facesList(t, {7, 10 * t + 1, 10 * t + 2, 10 * t + 3, 10 * t + 4, 10 * t + 5});
+    board.analyse();
+    ASSERT_EQ(board.verdict(), kVerdictWinnable);
+    board.takePair(2, 3, kFacePosZ);
+    ASSERT_EQ(board.verdict(), kVerdictLost);
+    board.undo();
+    EXPECT_EQ(board.verdict(), kVerdictWinnable);
+    EXPECT_EQ(board.pairs().size(), 3u);
+}
+
 TEST_F(BoardRules, ClickSelectsDeselectsAndTakes) {
     fourLoneTiles();
 
@@ -193,7 +208,13 @@ TEST_F(BoardRules, AClickSelectsOnlyATakeableTile) {
 }
 
 TEST_F(BoardRules, UndoRestoresTheDealtPosition) {
-    ASSERT_TRUE(board.loadLayout(TESSARA_GAME_DIR "/layouts/default.qlw", 0));
+    // A sheet of 4 x 4 tiles under four set half a tile in.
+    std::vector<TilePos> heap;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) heap.push_back({2 * i, 0, 2 * j});
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) heap.push_back({2 * i + 1, 2, 2 * j + 1});
+    ASSERT_TRUE(loadTiles(board, heap));
     ASSERT_TRUE(board.deal(77, 1, 6, 64));
     board.placeAllTiles();
     board.undo();  // right after the deal: nothing

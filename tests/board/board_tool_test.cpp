@@ -40,6 +40,17 @@ ToolRun run(const std::string& arguments) {
     return result;
 }
 
+// The tool, and the shipped layouts some tests play, come with the content
+// build. What this build lacks for a test, or "" when it has everything; a
+// build without them skips those tests and says why.
+std::string missing(bool layouts) {
+    if (!std::filesystem::exists(kTool)) return "tessara-board is not built in " TESSARA_GAME_DIR;
+    for (const char* name : {"cubelet.qlw", "tower.qlw"})
+        if (layouts && !std::filesystem::exists(kLayouts + name))
+            return std::string("the generated layout ") + name + " is missing (a build with TESSARA_CONTENT=OFF)";
+    return "";
+}
+
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
@@ -49,6 +60,7 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 TEST(BoardTool, DealPrintsTheHeapPairsAndVerdict) {
+    if (std::string why = missing(true); !why.empty()) GTEST_SKIP() << why;
     ToolRun r = run("deal " + kLayouts + "cubelet.qlw 42");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> out = lines(r.out);
@@ -65,6 +77,7 @@ TEST(BoardTool, DealPrintsTheHeapPairsAndVerdict) {
 }
 
 TEST(BoardTool, PlayMovesUntilTheResult) {
+    if (std::string why = missing(true); !why.empty()) GTEST_SKIP() << why;
     ToolRun r = run("play " + kLayouts + "cubelet.qlw 4294967295 --faces 64");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> out = lines(r.out);
@@ -80,6 +93,7 @@ TEST(BoardTool, PlayMovesUntilTheResult) {
 }
 
 TEST(BoardTool, StatsCountsVerdictsAndWins) {
+    if (std::string why = missing(true); !why.empty()) GTEST_SKIP() << why;
     ToolRun r = run("stats " + kLayouts + "tower.qlw --games 20 --first 100");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("verdict 0 0\nverdict 1 20\nverdict 2 0\nautoplay won 20\n"), std::string::npos) << r.out;
@@ -88,6 +102,7 @@ TEST(BoardTool, StatsCountsVerdictsAndWins) {
 }
 
 TEST(BoardTool, BadInputGetsOneLineAndStatusTwo) {
+    if (std::string why = missing(false); !why.empty()) GTEST_SKIP() << why;
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tessara_tool_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -98,19 +113,21 @@ TEST(BoardTool, BadInputGetsOneLineAndStatusTwo) {
     };
     std::vector<uint8_t> damaged = layoutBytes(row(4));
     damaged.resize(damaged.size() - 6);
+    // A sound layout, so that the cases below fail on their arguments alone.
+    const std::string good = write("good.qlw", layoutBytes(row(4)));
     const std::string cases[] = {
         "deal " + (folder / "missing.qlw").string() + " 1",
         "deal " + write("empty.qlw", {}) + " 1",
         "deal " + write("damaged.qlw", damaged) + " 1",
         "play " + write("odd.qlw", layoutBytes(row(3))) + " 1",
         "deal " + write("none.qlw", layoutBytes({})) + " 1",
-        "deal " + kLayouts + "cubelet.qlw abc",
-        "deal " + kLayouts + "cubelet.qlw 4294967296",
-        "deal " + kLayouts + "cubelet.qlw -1",
-        "deal " + kLayouts + "cubelet.qlw 1 --faces 0",
-        "stats " + kLayouts + "cubelet.qlw --games",
-        "stats " + kLayouts + "cubelet.qlw --bogus 3",
-        "shuffle " + kLayouts + "cubelet.qlw 1",
+        "deal " + good + " abc",
+        "deal " + good + " 4294967296",
+        "deal " + good + " -1",
+        "deal " + good + " 1 --faces 0",
+        "stats " + good + " --games",
+        "stats " + good + " --bogus 3",
+        "shuffle " + good + " 1",
         "deal",
     };
     for (const std::string& arguments : cases) {

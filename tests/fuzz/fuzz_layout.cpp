@@ -1,6 +1,7 @@
 // Any bytes as a layout file, in game mode and in the editor's grid: the reader
 // never crashes, never reads out of bounds and allocates no more than the data
-// calls for; a loaded layout can be dealt and analysed.
+// calls for; a loaded layout can be dealt and analysed, and pairs taken while
+// the deal flies in leave the count of tiles true.
 #include <cstddef>
 #include <cstdint>
 
@@ -13,7 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int editGridSize : {0, 20}) {
         board.loadLayoutData(data, size, editGridSize, "fuzz");
         if (board.tileCount() > 0 && board.tileCount() <= 64 && board.deal(1, 1, 6, 8)) {
+            board.update(0.2f);  // part of the fly-in
+            board.autoMove();
+            for (int t = 0; t < 4 && t < board.tileCount(); ++t) {
+                board.setHover(t);
+                board.click();
+            }
             board.placeAllTiles();
+            if (board.tilesOnBoard() != board.tilesLeft()) __builtin_trap();
             board.autoMove();
             board.undo();
         }

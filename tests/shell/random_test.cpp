@@ -28,6 +28,17 @@ TEST(RandomTest, DiscardEqualsDrawingOneByOne) {
     }
 }
 
+TEST(RandomTest, UnitDrawOfTheLargestValueIsZero) {
+    // The draw is taken modulo 32767, so the one draw of 32767 maps to 0, not to 2.
+    const uint32_t seed = 0xF01BF641u;  // the next draw is 32767
+    Random peek(seed);
+    ASSERT_EQ(peek.draw(), 32767);
+    Random random(seed);
+    EXPECT_EQ(random.unit2(), 0.0f);
+    Random signedRandom(seed);
+    EXPECT_EQ(signedRandom.signedUnit(), -1.0f);
+}
+
 TEST(RandomTest, UnitRanges) {
     Random random(7);
     for (int i = 0; i < 10000; ++i) {
