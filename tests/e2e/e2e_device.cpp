@@ -438,13 +438,6 @@ TEST(DeviceScene, EveryPresetDrawsWhatItShould) {
     expectPixel(shot, 90, 444, 25, 51, 76, 2, "after the text");
     expectPixel(shot, 36, 424, 25, 51, 76, 2, "above the text");
 
-    // The shipped font writes white letters into the box of its text.
-    int lit = 0;
-    for (int py = 430; py < 462; ++py)
-        for (int px = 380; px < 630; ++px) lit += shot.pixel(px, py)[0] > 200 && shot.pixel(px, py)[2] > 200;
-    EXPECT_GT(lit, 200) << "no text of the shipped font";
-    EXPECT_LT(lit, 250 * 32 / 2) << "a solid block, not letters";
-
     // Half-transparent red over the background.
     expectPixel(shot, 70, 350, 140, 25, 38, 3, "alpha-blended quad");
 
@@ -456,6 +449,16 @@ TEST(DeviceScene, EveryPresetDrawsWhatItShould) {
     // The texture drawn into shows upright: green above, blue below.
     expectPixel(shot, 440, 315, 0, 255, 0, 2, "render target, upper half");
     expectPixel(shot, 440, 365, 0, 0, 255, 2, "render target, lower half");
+
+    // The shipped font writes white letters into the box of its text; a build
+    // without generated content has no font to write with.
+    if (!fs::exists(std::string(TESSARA_GAME_DIR) + "/fonts/default.dim"))
+        GTEST_SKIP() << "the shipped font is generated content, not built here";
+    int lit = 0;
+    for (int py = 430; py < 462; ++py)
+        for (int px = 380; px < 630; ++px) lit += shot.pixel(px, py)[0] > 200 && shot.pixel(px, py)[2] > 200;
+    EXPECT_GT(lit, 200) << "no text of the shipped font";
+    EXPECT_LT(lit, 250 * 32 / 2) << "a solid block, not letters";
 }
 
 TEST(DeviceBlends, PresetsVertexColoursCullingAndGuardsByTheirPixels) {
