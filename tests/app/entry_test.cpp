@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "shell/Log.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -45,23 +46,11 @@ TEST(CommandLine, JournalFilesBecomeAbsolute) {
 
 class PlatformCheck : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setPlatform(&platform);
-        logPath = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_check_log.txt")).string();
-        gLog().open(logPath);
-    }
-    void TearDown() override {
-        gLog().close();
-        std::filesystem::remove(logPath);
-        setPlatform(nullptr);
-    }
-    std::string logText() {
-        std::string text;
-        readFile(logPath, text);
-        return text;
-    }
+    void SetUp() override { setPlatform(&platform); }
+    void TearDown() override { setPlatform(nullptr); }
+    std::string logText() { return log.text(); }
+    support::LogCapture log;
     NullPlatform platform;
-    std::string logPath;
 };
 
 TEST_F(PlatformCheck, ASoundSystemPasses) {
@@ -90,7 +79,7 @@ TEST_F(PlatformCheck, EachFailureShowsItsMessage) {
     };
     for (const Case& c : cases) {
         platform.boxes.clear();
-        gLog().open(logPath);
+        log.clear();
         platform.probe.video = c.video;
         platform.probe.context = c.context;
         platform.probe.error = c.error;

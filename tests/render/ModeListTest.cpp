@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "platform/DisplayModes.h"
 #include "platform/Files.h"
 #include "shell/Log.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -31,19 +32,10 @@ RawDisplayMode raw(uint32_t w, uint32_t h, uint32_t bits, uint32_t hz, bool acce
 
 // Runs a build with the log going to a file and returns the lines written.
 std::vector<std::string> buildLogged(XModeList& list, DisplayModeSource& source, XModeList::BuildResult* result) {
-    // Test programs run in parallel in one folder: each test logs to a file of its own.
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("tessara_modelist_" + std::to_string(::getpid()) + "_" +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log"))
-                                 .string();
-    gLog().open(path);
+    support::LogCapture log;
     *result = list.build(source);
-    gLog().close();
-    std::string text;
-    readFile(path, text);
-    std::remove(path.c_str());
     std::vector<std::string> lines;
-    std::istringstream in(text);
+    std::istringstream in(log.text());
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
@@ -82,8 +74,8 @@ TEST(XModeList, EnumerationLogsEveryModeWithItsVerdict) {
                        "Mode 1024x768:32@60 checked, ok",
                    }));
     // Sorted by width, height and refresh rate; the window entry is the desktop.
-    EXPECT_EQ(texts(list.modes()), (std::vector<std::string>{"640x480:16@60", "800x600:24", "1024x768:32@60",
-                                                             "1024x768:32@85"}));
+    EXPECT_EQ(texts(list.modes()),
+              (std::vector<std::string>{"640x480:16@60", "800x600:24", "1024x768:32@60", "1024x768:32@85"}));
     for (int i = 0; i < list.count(); ++i) EXPECT_EQ(list.modes()[i].adapterModeIndex, i);
     EXPECT_FALSE(list.adapterModes()[2].hasStencil);
     EXPECT_TRUE(list.adapterModes()[3].hasStencil);
@@ -142,7 +134,8 @@ TEST(XModeList, FailuresAreLoggedAndEndTheProgram) {
 
     auto headless = createHeadlessDisplayModes();
     EXPECT_TRUE(buildModeList(*headless));
-    EXPECT_EQ(texts(gModeList().modes()), (std::vector<std::string>{"640x480:32@60", "800x600:32@60", "1024x768:32@60"}));
+    EXPECT_EQ(texts(gModeList().modes()),
+              (std::vector<std::string>{"640x480:32@60", "800x600:32@60", "1024x768:32@60"}));
 }
 
 TEST(ModeText, FormatsAndParses) {
@@ -158,10 +151,11 @@ TEST(ModeText, FormatsAndParses) {
         const char* text;
         uint32_t w, h, bits, hz;
     };
-    for (const Row& row : {Row{"1024x768:32@85", 1024, 768, 32, 85}, Row{"1024x768", 1024, 768, 0, 0},
-                           Row{"800x600@60", 800, 600, 0, 0}, Row{"x:@", 0, 0, 0, 0}, Row{"", 0, 0, 0, 0},
-                           Row{"99999999x1", 99999999, 1, 0, 0}, Row{"99999999999x2:3", 2147483647, 2, 3, 0},
-                           Row{"-5x7:-16", 0, 7, 0, 0}, Row{"abc", 0, 0, 0, 0}, Row{" 640 x 480 : 16 @ 60", 640, 480, 16, 60}}) {
+    for (const Row& row :
+         {Row{"1024x768:32@85", 1024, 768, 32, 85}, Row{"1024x768", 1024, 768, 0, 0}, Row{"800x600@60", 800, 600, 0, 0},
+          Row{"x:@", 0, 0, 0, 0}, Row{"", 0, 0, 0, 0}, Row{"99999999x1", 99999999, 1, 0, 0},
+          Row{"99999999999x2:3", 2147483647, 2, 3, 0}, Row{"-5x7:-16", 0, 7, 0, 0}, Row{"abc", 0, 0, 0, 0},
+          Row{" 640 x 480 : 16 @ 60", 640, 480, 16, 60}}) {
         VideoMode p = parseModeText(row.text);
         EXPECT_EQ(p.width, row.w) << row.text;
         EXPECT_EQ(p.height, row.h) << row.text;
@@ -174,11 +168,10 @@ TEST(ModeText, FormatsAndParses) {
 class Matching : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::vector<AdapterMode> table = {{640, 480, 60, 16, true},   {800, 600, 60, 16, true},
-                                          {800, 600, 60, 32, true},   {800, 600, 75, 32, true},
-                                          {1024, 768, 60, 16, true},  {1024, 768, 60, 32, true},
-                                          {1024, 768, 75, 32, true},  {1024, 768, 85, 16, true},
-                                          {1024, 768, 85, 32, true}};
+        std::vector<AdapterMode> table = {
+            {640, 480, 60, 16, true},  {800, 600, 60, 16, true},  {800, 600, 60, 32, true},
+            {800, 600, 75, 32, true},  {1024, 768, 60, 16, true}, {1024, 768, 60, 32, true},
+            {1024, 768, 75, 32, true}, {1024, 768, 85, 16, true}, {1024, 768, 85, 32, true}};
         list.assign(table, {1280, 1024, 75, 32, true});
     }
     XModeList list;
@@ -189,14 +182,14 @@ TEST_F(Matching, FindModeTakesTheHighestRefreshNotAboveTheRequest) {
         const char* text;
         int index;
     };
-    for (const Row& row : {Row{"1024x768:32", 6},       // the desktop's 75 Hz
-                           Row{"1024x768:32@85", 8},    // exactly
-                           Row{"1024x768:32@80", 6},    // highest not above
-                           Row{"1024x768:32@50", 5},    // none low enough: the first of that depth
-                           Row{"1024x768:16@100", 7},   // every entry of the depth qualifies
-                           Row{"1024x768", 4},          // no bits: the first of that size
-                           Row{"1024x768:24@60", 4},    // a depth the size lacks: the first of that size
-                           Row{"1600x1200:32", 0},      // an unknown size: the smallest mode
+    for (const Row& row : {Row{"1024x768:32", 6},      // the desktop's 75 Hz
+                           Row{"1024x768:32@85", 8},   // exactly
+                           Row{"1024x768:32@80", 6},   // highest not above
+                           Row{"1024x768:32@50", 5},   // none low enough: the first of that depth
+                           Row{"1024x768:16@100", 7},  // every entry of the depth qualifies
+                           Row{"1024x768", 4},         // no bits: the first of that size
+                           Row{"1024x768:24@60", 4},   // a depth the size lacks: the first of that size
+                           Row{"1600x1200:32", 0},     // an unknown size: the smallest mode
                            Row{"x:@", 0}, Row{"99999999x1", 0}}) {
         EXPECT_EQ(list.findMode(parseModeText(row.text)), row.index) << row.text;
     }

@@ -15,6 +15,7 @@
 #include "render/Font.h"
 #include "shell/Log.h"
 #include "shell/Service.h"
+#include "support/LogCapture.h"
 #include "ui/UIControl.h"
 #include "ui/UIManager.h"
 
@@ -53,22 +54,13 @@ protected:
     UITest() {
         manager.keyState = [this](int key) { return key >= 0 && key < 256 && keys[key]; };
     }
-    void SetUp() override {
-        useFixedFont();
-        logPath_ = "ui_test_" + std::to_string(::getpid()) + ".log";
-        gLog().open(logPath_);
-    }
-    void TearDown() override {
-        gLog().close();
-        std::remove(logPath_.c_str());
-    }
+    void SetUp() override { useFixedFont(); }
 
     // Empties the log.
-    void clearLog() { gLog().open(logPath_); }
+    void clearLog() { log.clear(); }
     // The lines written to the log so far.
     std::vector<std::string> logLines() const {
-        std::string text;
-        readFile(logPath_, text);
+        std::string text = log.text();
         std::vector<std::string> lines;
         size_t start = 0;
         while (start < text.size()) {
@@ -79,21 +71,15 @@ protected:
         }
         return lines;
     }
-    bool logHas(const std::string& line) const {
-        for (const std::string& l : logLines())
-            if (l == line) return true;
-        return false;
-    }
+    bool logHas(const std::string& line) const { return log.has(line); }
 
     // The test's own manager, in force while the fixture lives: the controls
     // of a derived fixture go before it does.
+    support::LogCapture log;
     UIManager manager;
     ScopedService<ServiceSlot<UIManager>, UIManager> managerInForce{manager};
     bool keys[256] = {};
     Recorder recorder;
-
-private:
-    std::string logPath_;
 };
 
 }  // namespace uitest
