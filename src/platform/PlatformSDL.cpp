@@ -239,7 +239,8 @@ public:
             error = SDL_GetError();
             return nullptr;
         }
-        // Text input is delivered as characters from the start, as Windows does.
+        // Text input is on from the start: every window delivers typed characters,
+        // which the name entries and the editor's fields expect.
         SDL_StartTextInput();
         return std::make_unique<SdlWindow>(window, false);
     }

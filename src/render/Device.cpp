@@ -127,8 +127,8 @@ void XDevice::release() {
 }
 
 bool XDevice::checkDevice() {
-    // An OpenGL context is never lost the way a Direct3D device is; there is
-    // nothing to reset.
+    // The platform's graphics context is never lost while the program runs, so
+    // a device that exists is ready and there is nothing to reset.
     return gpu_ != nullptr;
 }
 
