@@ -257,8 +257,7 @@ int commandStats(const Options& options) {
     std::printf("verdict 1 %ld\n", verdicts[1]);
     std::printf("verdict 2 %ld\n", verdicts[2]);
     std::printf("autoplay won %ld\n", wins);
-    if (options.playouts > 0)
-        std::printf("playouts %d: won %ld\n", options.playouts, playoutWins);
+    if (options.playouts > 0) std::printf("playouts %d: won %ld\n", options.playouts, playoutWins);
     if (options.solve > 0)
         std::printf("solve %ld: lost %ld winnable %ld unknown %ld\n", options.solve, solved[0], solved[1], solved[2]);
     std::printf("deal mean %.1f us (%.0f deals per second)\n", dealSeconds * 1e6 / options.games,

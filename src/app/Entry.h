@@ -13,9 +13,9 @@ enum class Launch { Game, Editor, Nothing };
 Launch chooseLaunch(const std::string& firstArgument, bool anotherCopyRuns);
 
 struct CommandLine {
-    std::string first;        // the first argument ("" when none)
-    std::string record;       // --record FILE
-    std::string replay;       // --replay FILE
+    std::string first;                  // the first argument ("" when none)
+    std::string record;                 // --record FILE
+    std::string replay;                 // --replay FILE
     std::vector<std::string> problems;  // options that could not be read
 };
 // Journal paths are made absolute against folder (the starting working

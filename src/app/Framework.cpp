@@ -67,7 +67,8 @@ void setJournalFiles(const std::string& recordPath, const std::string& replayPat
 XFramework::XFramework(const std::string& programPath) : programPath_(programPath) {
     if (!gReplayPath.empty() && !events_.replay(gReplayPath))
         gLog().printf("Journal %s could not be read", gReplayPath.c_str());
-    if (events_.damagedLines() > 0) gLog().printf("Journal %s: %d lines skipped", gReplayPath.c_str(), events_.damagedLines());
+    if (events_.damagedLines() > 0)
+        gLog().printf("Journal %s: %d lines skipped", gReplayPath.c_str(), events_.damagedLines());
     if (!gRecordPath.empty() && !events_.record(gRecordPath))
         gLog().printf("Journal %s could not be written", gRecordPath.c_str());
     fpsTime = milliseconds();
@@ -89,7 +90,7 @@ bool XFramework::fail(const std::string& text) {
 bool XFramework::createWindow(const std::string& title, const std::string& modeText) {
     VideoMode mode = parseModeText(modeText);
     return createWindow(title, static_cast<int>(mode.width), static_cast<int>(mode.height),
-                 static_cast<int>(mode.bitsPerPixel), static_cast<int>(mode.refreshRate), true);
+                        static_cast<int>(mode.bitsPerPixel), static_cast<int>(mode.refreshRate), true);
 }
 
 bool XFramework::createWindow(const std::string& title, int w, int h, int bitsPerPixel, int refreshRate,
@@ -224,70 +225,75 @@ void XFramework::runTimers() {
 
 int XFramework::onMessage(const InputEvent& e) {
     switch (e.kind) {
-    case EventKind::Size: {
-        // A frame dragged by the user keeps the desktop's ratio (windowed only).
-        if (e.c && window_ && !fullscreen && !window_->maximized() && width > 0 && height > 0) {
-            int w = 0, h = 0;
-            keepAspect(width, height, e.a, e.b, aspect, w, h);
-            if (w != e.a || h != e.b) window_->setClientSize(w, h);
+        case EventKind::Size: {
+            // A frame dragged by the user keeps the desktop's ratio (windowed only).
+            if (e.c && window_ && !fullscreen && !window_->maximized() && width > 0 && height > 0) {
+                int w = 0, h = 0;
+                keepAspect(width, height, e.a, e.b, aspect, w, h);
+                if (w != e.a || h != e.b) window_->setClientSize(w, h);
+            }
+            width = e.a;
+            height = e.b;
+            if (width > 0 && height > 0) {
+                active = true;
+                uiScale = (static_cast<float>(width) / static_cast<float>(height)) / aspect * 1.3333334f;
+                maximized = window_ && window_->maximized();
+                if (device_) device_->resizeToWindow();
+                onResize(width, height);
+            } else {
+                active = false;
+            }
+            break;
         }
-        width = e.a;
-        height = e.b;
-        if (width > 0 && height > 0) {
-            active = true;
-            uiScale = (static_cast<float>(width) / static_cast<float>(height)) / aspect * 1.3333334f;
-            maximized = window_ && window_->maximized();
-            if (device_) device_->resizeToWindow();
-            onResize(width, height);
-        } else {
-            active = false;
+        case EventKind::Activate:
+            active = e.a != 0;
+            pauseSoundDevice(!active);
+            break;
+        case EventKind::Paint:
+            if (active) {
+                countFrame();
+                onFrame();
+            }
+            break;
+        case EventKind::Close:
+            onClose();
+            break;
+        case EventKind::KeyDown:
+            keys[e.a & 255] = true;
+            onKeyDown(e.a);
+            break;
+        case EventKind::KeyUp:
+            keys[e.a & 255] = false;
+            onKeyUp(e.a);
+            break;
+        case EventKind::Char:
+            onChar(e.a);
+            break;
+        case EventKind::MouseMove:
+            mouseX = e.a;
+            mouseY = e.b;
+            onMouseMove(e.a, e.b);
+            break;
+        case EventKind::MouseDown:
+        case EventKind::MouseUp: {
+            bool down = e.kind == EventKind::MouseDown;
+            if (window_) window_->captureMouse(down);
+            mouseX = e.b;
+            mouseY = e.c;
+            uint32_t bit = e.a == 1 ? 1u : 2u;
+            buttons = down ? (buttons | bit) : (buttons & ~bit);
+            if (down)
+                onMouseDown(e.a, e.b, e.c);
+            else
+                onMouseUp(e.a, e.b, e.c);
+            break;
         }
-        break;
-    }
-    case EventKind::Activate:
-        active = e.a != 0;
-        pauseSoundDevice(!active);
-        break;
-    case EventKind::Paint:
-        if (active) {
-            countFrame();
-            onFrame();
-        }
-        break;
-    case EventKind::Close: onClose(); break;
-    case EventKind::KeyDown:
-        keys[e.a & 255] = true;
-        onKeyDown(e.a);
-        break;
-    case EventKind::KeyUp:
-        keys[e.a & 255] = false;
-        onKeyUp(e.a);
-        break;
-    case EventKind::Char: onChar(e.a); break;
-    case EventKind::MouseMove:
-        mouseX = e.a;
-        mouseY = e.b;
-        onMouseMove(e.a, e.b);
-        break;
-    case EventKind::MouseDown:
-    case EventKind::MouseUp: {
-        bool down = e.kind == EventKind::MouseDown;
-        if (window_) window_->captureMouse(down);
-        mouseX = e.b;
-        mouseY = e.c;
-        uint32_t bit = e.a == 1 ? 1u : 2u;
-        buttons = down ? (buttons | bit) : (buttons & ~bit);
-        if (down)
-            onMouseDown(e.a, e.b, e.c);
-        else
-            onMouseUp(e.a, e.b, e.c);
-        break;
-    }
-    case EventKind::Screenshot:
-        if (device_) device_->requestScreenshot(e.text);
-        break;
-    case EventKind::None:
-    case EventKind::Idle: break;
+        case EventKind::Screenshot:
+            if (device_) device_->requestScreenshot(e.text);
+            break;
+        case EventKind::None:
+        case EventKind::Idle:
+            break;
     }
     return 0;
 }

@@ -13,9 +13,7 @@ std::string toLowerAscii(const std::string& text) {
     return out;
 }
 
-std::string catalogueName(const std::string& fileName) {
-    return toLowerAscii(fileName.substr(0, fileName.find('.')));
-}
+std::string catalogueName(const std::string& fileName) { return toLowerAscii(fileName.substr(0, fileName.find('.'))); }
 
 void Catalogue::build(const std::string& pattern, Kind kind) {
     size_t slash = pattern.rfind('\\');
@@ -34,13 +32,9 @@ const std::string& Catalogue::fileName(int i) const {
     return i >= 0 && i < count() ? names_[i] : none;
 }
 
-std::string Catalogue::path(int i) const {
-    return i >= 0 && i < count() ? prefix_ + names_[i] : std::string();
-}
+std::string Catalogue::path(int i) const { return i >= 0 && i < count() ? prefix_ + names_[i] : std::string(); }
 
-std::string Catalogue::name(int i) const {
-    return i >= 0 && i < count() ? catalogueName(names_[i]) : std::string();
-}
+std::string Catalogue::name(int i) const { return i >= 0 && i < count() ? catalogueName(names_[i]) : std::string(); }
 
 int Catalogue::find(const std::string& name, int fallback) const {
     std::string wanted = toLowerAscii(name);

@@ -97,7 +97,8 @@ std::string Init::documentText() {
     attribute(kWindow, kWindowMaximize).setBool(maximize);
     attribute(kSound, kSoundVolume).setFloat(soundVolume);
     attribute(kSound, kSoundMusic).setFloat(musicVolume);
-    attribute(kGame, kGameBackground).setString(backgroundChoice == 0 ? std::string() : backgrounds.name(backgroundChoice - 1));
+    attribute(kGame, kGameBackground)
+        .setString(backgroundChoice == 0 ? std::string() : backgrounds.name(backgroundChoice - 1));
     // With an empty catalogue there is no name to write: the stored one stays.
     if (!tilesets.empty()) attribute(kGame, kGameTileset).setString(tilesets.name(tilesetIndex));
     if (!layouts.empty()) attribute(kGame, kGameLayout).setString(layouts.name(layoutIndex));
@@ -132,4 +133,3 @@ std::string Init::backgroundPath() const {
     if (index < 0 || index >= backgrounds.count()) index = gRandom().draw() % backgrounds.count();
     return backgrounds.path(index);
 }
-

@@ -68,9 +68,9 @@ public:
     int windowWidth = 800;
     int windowHeight = 600;
     bool maximize = false;
-    float soundVolume = 1.0f;  // 0..1
+    float soundVolume = 1.0f;   // 0..1
     float musicVolume = 0.75f;  // 0..1
-    int backgroundChoice = 0;  // 0 random, else 1 + position in backgrounds
+    int backgroundChoice = 0;   // 0 random, else 1 + position in backgrounds
     int tilesetIndex = 0;
     int layoutIndex = 0;
     bool lightning = true;

@@ -9,13 +9,9 @@
 
 namespace {
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-bool isDelimiter(char c) {
-    return c == '&' || c == '/' || c == ';' || c == '<' || c == '=' || c == '>';
-}
+bool isDelimiter(char c) { return c == '&' || c == '/' || c == ';' || c == '<' || c == '=' || c == '>'; }
 
 }  // namespace
 
@@ -40,7 +36,8 @@ void XMLAttribute::setFloat(float f) {
 
 XMLTag::XMLTag(std::string name_, std::initializer_list<std::pair<const char*, const char*>> attrs)
     : name(std::move(name_)) {
-    for (const auto& [attrName, defaultValue] : attrs) attributes.emplace_back(attrName, defaultValue ? defaultValue : "");
+    for (const auto& [attrName, defaultValue] : attrs)
+        attributes.emplace_back(attrName, defaultValue ? defaultValue : "");
 }
 
 XMLAttribute* XMLTag::findAttribute(std::string_view attrName) {
@@ -156,29 +153,37 @@ void XMLParser::parse(std::string_view document) {
         while (!stop_) {
             try {
                 switch (state_) {
-                case Start:
-                case Recover:
-                    if (current_ == '<')
-                        state_ = Tag;
-                    else
-                        fail("Expected '<'.");
-                    break;
-                case Tag: {
-                    char c = next();
-                    if (c == '!') {
-                        state_ = Special;
-                    } else if (c == '/') {
-                        state_ = EndTag;
-                    } else {
-                        pushBack(c);
-                        startTag();
+                    case Start:
+                    case Recover:
+                        if (current_ == '<')
+                            state_ = Tag;
+                        else
+                            fail("Expected '<'.");
+                        break;
+                    case Tag: {
+                        char c = next();
+                        if (c == '!') {
+                            state_ = Special;
+                        } else if (c == '/') {
+                            state_ = EndTag;
+                        } else {
+                            pushBack(c);
+                            startTag();
+                        }
+                        break;
                     }
-                    break;
-                }
-                case EndTag: endTag(); break;
-                case Text: characterData(); break;
-                case Special: special(); break;
-                case Comment: comment(); break;
+                    case EndTag:
+                        endTag();
+                        break;
+                    case Text:
+                        characterData();
+                        break;
+                    case Special:
+                        special();
+                        break;
+                    case Comment:
+                        comment();
+                        break;
                 }
             } catch (const MarkupError& error) {
                 // A handler's error takes the same path as a syntax error.

@@ -1,11 +1,11 @@
 #include "platform/Files.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -44,8 +44,8 @@ std::vector<std::string> listFolder(const std::string& pattern) {
     std::string path = nativePath(pattern);
     size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? std::string(".")
-                         : slash == 0                ? std::string("/")
-                                                     : path.substr(0, slash);
+                         : slash == 0               ? std::string("/")
+                                                    : path.substr(0, slash);
     std::string filePattern = slash == std::string::npos ? path : path.substr(slash + 1);
 
     std::vector<std::string> names;

@@ -76,8 +76,8 @@ bool jpegTablesFit(const uint8_t* data, size_t size) {
         if (marker == 0xDA) {
             // Entropy-coded data runs to the next marker that is not a stuffed
             // zero or a restart.
-            while (at + 1 < size && !(data[at] == 0xFF && data[at + 1] != 0x00 &&
-                                      !(data[at + 1] >= 0xD0 && data[at + 1] <= 0xD7)))
+            while (at + 1 < size &&
+                   !(data[at] == 0xFF && data[at + 1] != 0x00 && !(data[at + 1] >= 0xD0 && data[at + 1] <= 0xD7)))
                 ++at;
         }
     }

@@ -1,11 +1,11 @@
 #include "platform/InstanceLock.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
 
 bool InstanceLock::acquire(const std::string& path) {
     release();

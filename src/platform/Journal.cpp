@@ -16,12 +16,18 @@ struct KindName {
 };
 
 const KindName kKinds[] = {
-    {EventKind::KeyDown, "key_down", 1},     {EventKind::KeyUp, "key_up", 1},
-    {EventKind::Char, "char", 1},            {EventKind::MouseMove, "mouse_move", 2},
-    {EventKind::MouseDown, "mouse_down", 3}, {EventKind::MouseUp, "mouse_up", 3},
-    {EventKind::Size, "size", 2},            {EventKind::Activate, "activate", 1},
-    {EventKind::Paint, "paint", 0},          {EventKind::Close, "close", 0},
-    {EventKind::Idle, "idle", 0},            {EventKind::Screenshot, "screenshot", 0},
+    {EventKind::KeyDown, "key_down", 1},
+    {EventKind::KeyUp, "key_up", 1},
+    {EventKind::Char, "char", 1},
+    {EventKind::MouseMove, "mouse_move", 2},
+    {EventKind::MouseDown, "mouse_down", 3},
+    {EventKind::MouseUp, "mouse_up", 3},
+    {EventKind::Size, "size", 2},
+    {EventKind::Activate, "activate", 1},
+    {EventKind::Paint, "paint", 0},
+    {EventKind::Close, "close", 0},
+    {EventKind::Idle, "idle", 0},
+    {EventKind::Screenshot, "screenshot", 0},
 };
 
 // A whole decimal number in the range of int (an optional sign, digits only).

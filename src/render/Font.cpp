@@ -58,8 +58,7 @@ bool XFont::load(const std::string& metricsFile, const std::string& textureFile_
         return false;
     }
     bool whole = loadMetrics(in);
-    if (!whole)
-        gLog().printf("Font file %s is damaged: %d of %d bytes", metricsFile.c_str(), in.length(), kFileBytes);
+    if (!whole) gLog().printf("Font file %s is damaged: %d of %d bytes", metricsFile.c_str(), in.length(), kFileBytes);
     textureFile = textureFile_;
     texture.setFileName(textureFile_);
     return whole;

@@ -56,4 +56,3 @@ std::string YLocale::untranslate(const std::string& text) const {
         if (toLowerAscii(translation) == wanted) return key;
     return text;
 }
-

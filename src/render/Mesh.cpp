@@ -72,14 +72,29 @@ bool readFloat(Words& words, float& value) {
 
 bool meshLayout(int kind, MeshLayout& layout) {
     switch (kind) {
-    case 0: layout = {32, FvfXyz | FvfNormal | FvfTex1, Primitive::TriangleFan, OpModulate}; return true;
-    case 1: layout = {24, FvfXyz | FvfNormal, Primitive::TriangleList, OpDisable}; return true;
-    case 2: layout = {20, FvfXyz | FvfTex1, Primitive::TriangleFan, OpSelectArg1}; return true;
-    case 3: layout = {36, FvfXyz | FvfNormal | FvfDiffuse | FvfTex1, Primitive::TriangleFan, OpModulate}; return true;
-    case 4: layout = {28, FvfXyz | FvfTex2, Primitive::TriangleFan, OpModulate}; return true;
-    case 5: layout = {20, FvfXyz | FvfTex1, Primitive::TriangleStrip, OpSelectArg1}; return true;
-    case 6: layout = {12, FvfXyz, Primitive::TriangleStrip, OpSelectArg2}; return true;
-    default: return false;
+        case 0:
+            layout = {32, FvfXyz | FvfNormal | FvfTex1, Primitive::TriangleFan, OpModulate};
+            return true;
+        case 1:
+            layout = {24, FvfXyz | FvfNormal, Primitive::TriangleList, OpDisable};
+            return true;
+        case 2:
+            layout = {20, FvfXyz | FvfTex1, Primitive::TriangleFan, OpSelectArg1};
+            return true;
+        case 3:
+            layout = {36, FvfXyz | FvfNormal | FvfDiffuse | FvfTex1, Primitive::TriangleFan, OpModulate};
+            return true;
+        case 4:
+            layout = {28, FvfXyz | FvfTex2, Primitive::TriangleFan, OpModulate};
+            return true;
+        case 5:
+            layout = {20, FvfXyz | FvfTex1, Primitive::TriangleStrip, OpSelectArg1};
+            return true;
+        case 6:
+            layout = {12, FvfXyz, Primitive::TriangleStrip, OpSelectArg2};
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -118,7 +133,8 @@ void XMesh::Unload() { vertexBuffer_.reset(); }
 
 void XMesh::refresh() {
     gpu::Device* gpu = deviceGpu();
-    if (gpu && vertexBuffer_ && vertexData_) gpu->updateVertexBuffer(*vertexBuffer_, vertexData_, vertexCount_ * stride_);
+    if (gpu && vertexBuffer_ && vertexData_)
+        gpu->updateVertexBuffer(*vertexBuffer_, vertexData_, vertexCount_ * stride_);
 }
 
 void XMesh::select() {

@@ -50,7 +50,8 @@ VideoMode toVideoMode(const AdapterMode& row, int32_t index) {
 std::string modeText(const VideoMode& mode) {
     char buffer[64];
     if (mode.refreshRate != 0)
-        std::snprintf(buffer, sizeof buffer, "%ux%u:%u@%u", mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate);
+        std::snprintf(buffer, sizeof buffer, "%ux%u:%u@%u", mode.width, mode.height, mode.bitsPerPixel,
+                      mode.refreshRate);
     else
         std::snprintf(buffer, sizeof buffer, "%ux%u:%u", mode.width, mode.height, mode.bitsPerPixel);
     return buffer;
@@ -65,7 +66,8 @@ VideoMode parseModeText(const std::string& text) {
     mode.height = readNumber(text.substr(x + 1, colon == std::string::npos ? std::string::npos : colon - x - 1));
     if (colon == std::string::npos) return mode;
     size_t at = text.find('@', colon + 1);
-    mode.bitsPerPixel = readNumber(text.substr(colon + 1, at == std::string::npos ? std::string::npos : at - colon - 1));
+    mode.bitsPerPixel =
+        readNumber(text.substr(colon + 1, at == std::string::npos ? std::string::npos : at - colon - 1));
     if (at == std::string::npos) return mode;
     mode.refreshRate = readNumber(text.substr(at + 1));
     return mode;

@@ -56,9 +56,15 @@ Mat4 Mat4::lookAtLH(const Vec3& eye, const Vec3& at, const Vec3& up) {
     Vec3 xAxis = normalize(cross(up, zAxis));
     Vec3 yAxis = cross(zAxis, xAxis);
     Mat4 r;
-    r.m[0][0] = xAxis.x; r.m[0][1] = yAxis.x; r.m[0][2] = zAxis.x;
-    r.m[1][0] = xAxis.y; r.m[1][1] = yAxis.y; r.m[1][2] = zAxis.y;
-    r.m[2][0] = xAxis.z; r.m[2][1] = yAxis.z; r.m[2][2] = zAxis.z;
+    r.m[0][0] = xAxis.x;
+    r.m[0][1] = yAxis.x;
+    r.m[0][2] = zAxis.x;
+    r.m[1][0] = xAxis.y;
+    r.m[1][1] = yAxis.y;
+    r.m[1][2] = zAxis.y;
+    r.m[2][0] = xAxis.z;
+    r.m[2][1] = yAxis.z;
+    r.m[2][2] = zAxis.z;
     r.m[3][0] = -dot(xAxis, eye);
     r.m[3][1] = -dot(yAxis, eye);
     r.m[3][2] = -dot(zAxis, eye);

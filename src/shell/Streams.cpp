@@ -1,9 +1,9 @@
 #include "shell/Streams.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "platform/Files.h"
 
@@ -117,8 +117,7 @@ void applyKey(uint8_t* bytes, int count, const std::string& key, uint32_t& keyPo
 std::string usableKey(std::string key) { return key.empty() ? std::string(1, '\0') : key; }
 }  // namespace
 
-InCryptStream::InCryptStream(InStream* source, std::string key)
-    : source_(source), key_(usableKey(std::move(key))) {}
+InCryptStream::InCryptStream(InStream* source, std::string key) : source_(source), key_(usableKey(std::move(key))) {}
 
 void InCryptStream::read(void* dest, int count) {
     if (count <= 0) return;
@@ -127,8 +126,7 @@ void InCryptStream::read(void* dest, int count) {
     applyKey(static_cast<uint8_t*>(dest), count, key_, keyPos_);
 }
 
-OutCryptStream::OutCryptStream(OutStream* target, std::string key)
-    : target_(target), key_(usableKey(std::move(key))) {}
+OutCryptStream::OutCryptStream(OutStream* target, std::string key) : target_(target), key_(usableKey(std::move(key))) {}
 
 void OutCryptStream::write(const void* src, int count) {
     if (count <= 0) return;

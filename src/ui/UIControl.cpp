@@ -266,7 +266,8 @@ UIControl* UIControl::tabTarget(bool backwards) const {
 UIControl* UIControl::arrowTarget(int dx, int dy) const {
     const UIControl* from = focused_;
     float fromX = from->x_ + from->width() / 2, fromY = from->y_ + from->height() / 2;
-    float half = (static_cast<float>(std::abs(dx)) * from->width() + static_cast<float>(std::abs(dy)) * from->height()) / 2;
+    float half =
+        (static_cast<float>(std::abs(dx)) * from->width() + static_cast<float>(std::abs(dy)) * from->height()) / 2;
     UIControl* best = nullptr;
     float bestDistance = 0;
     for (UIControl* child : children_) {

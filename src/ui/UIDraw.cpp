@@ -48,8 +48,8 @@ void text(XFont* font, float size, float x, float y, std::string_view text, cons
     device->textScale = savedScale;
 }
 
-void quad(const std::string& name, float x, float y, float width, float height, float u0, float v0, float u1,
-          float v1, const Color& color) {
+void quad(const std::string& name, float x, float y, float width, float height, float u0, float v0, float u1, float v1,
+          const Color& color) {
     XDevice* device = gDevice();
     if (!device || !device->hasGpu() || !(width > 0) || !(height > 0)) return;
     // A picture that did not load is left out rather than drawn with whatever

@@ -18,8 +18,7 @@ XTexture* texture(const std::string& name);
 
 // A line of text whose line box has its top-left corner at (x, y); additive
 // adds it onto what is below (glows).
-void text(XFont* font, float size, float x, float y, std::string_view text, const Color& color,
-          bool additive = false);
+void text(XFont* font, float size, float x, float y, std::string_view text, const Color& color, bool additive = false);
 
 // A textured quad with texture coordinates (u0, v0) at the top left and
 // (u1, v1) at the bottom right, tinted by the colour. An empty texture name

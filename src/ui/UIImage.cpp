@@ -2,8 +2,7 @@
 
 #include "ui/UIDraw.h"
 
-UIImage::UIImage(UIEvent* listener, std::string name, std::string texture, float width, float height,
-                 const Color& tint)
+UIImage::UIImage(UIEvent* listener, std::string name, std::string texture, float width, float height, const Color& tint)
     : UIControl(listener, std::move(name)), texture_(std::move(texture)) {
     color_ = tint;
     setSize(width, height);

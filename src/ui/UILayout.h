@@ -26,8 +26,22 @@ class UITable;
 class UILayout : public UIControl, public XMLParser {
 public:
     enum TagId {
-        kLayout, kDiv, kFont, kBr, kSpacer, kTable, kTr, kTd,
-        kMenuItem, kImg, kA, kSelect, kOption, kTracker, kEdit, kText
+        kLayout,
+        kDiv,
+        kFont,
+        kBr,
+        kSpacer,
+        kTable,
+        kTr,
+        kTd,
+        kMenuItem,
+        kImg,
+        kA,
+        kSelect,
+        kOption,
+        kTracker,
+        kEdit,
+        kText
     };
     // Open blocks ("div", "td") deeper than this are refused.
     static constexpr size_t kMaxDepth = 64;

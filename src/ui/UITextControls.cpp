@@ -136,7 +136,11 @@ void UIMenuItem::drawSelf() {
     // glow size and up and down by half of it.
     float s = glowSize();
     Color glow = glowColor();
-    const float around[6][2] = {{0, -s}, {0, s}, {0.87f * s, -0.5f * s}, {0.87f * s, 0.5f * s},
-                                {-0.87f * s, -0.5f * s}, {-0.87f * s, 0.5f * s}};
+    const float around[6][2] = {{0, -s},
+                                {0, s},
+                                {0.87f * s, -0.5f * s},
+                                {0.87f * s, 0.5f * s},
+                                {-0.87f * s, -0.5f * s},
+                                {-0.87f * s, 0.5f * s}};
     for (const auto& d : around) uidraw::text(font_, fontSize_, d[0], d[1], label_, glow, true);
 }

@@ -96,8 +96,8 @@ TEST_F(FrameworkTest, TheJournalDrivesTheLoopOneEventPerTurn) {
     app.run();
     // Idle turns at 16, 36, 56 and 76, 96 fill the gaps; the timer due at 50
     // runs in the turn at 56.
-    std::vector<std::string> expected = {"resize 800x600", "key 65",  "char 97", "down 2 10,20",
-                                         "timer 7 after 56", "up 2", "key 121"};
+    std::vector<std::string> expected = {"resize 800x600",   "key 65", "char 97", "down 2 10,20",
+                                         "timer 7 after 56", "up 2",   "key 121"};
     EXPECT_EQ(app.calls, expected);
     EXPECT_TRUE(app.keys[65]) << "the key_up after F10 never ran";
     EXPECT_EQ(app.buttons, 0u);
@@ -165,7 +165,8 @@ TEST_F(FrameworkTest, StartUpFailuresShowTheirMessageAndReturn) {
         bool refuseWindows, refuseDevices;
         const char* message;
     };
-    for (const Case& c : {Case{true, false, "Window Creation Error."}, Case{false, true, "Could not create D3D device."}}) {
+    for (const Case& c :
+         {Case{true, false, "Window Creation Error."}, Case{false, true, "Could not create D3D device."}}) {
         platform.refuseWindows = c.refuseWindows;
         platform.refuseDevices = c.refuseDevices;
         platform.boxes.clear();

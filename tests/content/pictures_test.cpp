@@ -26,11 +26,19 @@ bool hasTransparency(const Picture& p) {
 
 // Pictures the game names, with the channels the game needs (4: alpha is used).
 TEST(Pictures, NamedPicturesDecode) {
-    const std::vector<std::pair<std::string, int>> named = {
-        {"textures\\tile.jpg", 3},  {"textures\\tri.tga", 4},   {"textures\\tr1.tga", 4},      {"textures\\tr2.tga", 4},
-        {"textures\\edit.tga", 4},  {"textures\\ipanel.tga", 4}, {"textures\\spark.tga", 4},   {"textures\\spark.jpg", 3},
-        {"textures\\blast.jpg", 3}, {"textures\\start.jpg", 3},  {"textures\\lighting.jpg", 3}, {"textures\\blur_fake.jpg", 3},
-        {"icon.bmp", 4}};
+    const std::vector<std::pair<std::string, int>> named = {{"textures\\tile.jpg", 3},
+                                                            {"textures\\tri.tga", 4},
+                                                            {"textures\\tr1.tga", 4},
+                                                            {"textures\\tr2.tga", 4},
+                                                            {"textures\\edit.tga", 4},
+                                                            {"textures\\ipanel.tga", 4},
+                                                            {"textures\\spark.tga", 4},
+                                                            {"textures\\spark.jpg", 3},
+                                                            {"textures\\blast.jpg", 3},
+                                                            {"textures\\start.jpg", 3},
+                                                            {"textures\\lighting.jpg", 3},
+                                                            {"textures\\blur_fake.jpg", 3},
+                                                            {"icon.bmp", 4}};
     for (const auto& [name, channels] : named) {
         Picture p = decode(gamePath(name));
         ASSERT_TRUE(p.ok()) << name;
@@ -56,7 +64,8 @@ TEST(Pictures, EffectSpritesFadeToBlackAtTheirEdges) {
         ASSERT_TRUE(p.ok());
         int brightest = 0;
         for (int i = 0; i < p.width; ++i)
-            for (const uint8_t* px : {p.at(i, 0), p.at(i, p.height - 1), p.at(0, i % p.height), p.at(p.width - 1, i % p.height)})
+            for (const uint8_t* px :
+                 {p.at(i, 0), p.at(i, p.height - 1), p.at(0, i % p.height), p.at(p.width - 1, i % p.height)})
                 brightest = std::max({brightest, int(px[0]), int(px[1]), int(px[2])});
         EXPECT_LT(brightest, 12) << name;
         int peak = 0;
@@ -161,7 +170,8 @@ TEST(Meshes, ClosedWithOutwardNormalsAndSizedForTheirScale) {
         for (size_t i = 0; i < nv; ++i) {
             const float* n = &m.v[i * 6 + 3];
             EXPECT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0f, 1e-3f) << name << " vertex " << i;
-            for (int k = 0; k < 3; ++k) mn[k] = std::min(mn[k], m.v[i * 6 + k]), mx[k] = std::max(mx[k], m.v[i * 6 + k]);
+            for (int k = 0; k < 3; ++k)
+                mn[k] = std::min(mn[k], m.v[i * 6 + k]), mx[k] = std::max(mx[k], m.v[i * 6 + k]);
         }
         float extent = std::max({mx[0] - mn[0], mx[1] - mn[1], mx[2] - mn[2]}) * scale;
         EXPECT_GE(extent, lo) << name;
@@ -170,7 +180,8 @@ TEST(Meshes, ClosedWithOutwardNormalsAndSizedForTheirScale) {
         // and every edge (by position) is shared with a triangle running the other way.
         std::map<std::tuple<long, long, long, long, long, long>, int> edges;
         auto key = [&](int a) {
-            return std::make_tuple(std::lround(m.v[a * 6] * 1000), std::lround(m.v[a * 6 + 1] * 1000), std::lround(m.v[a * 6 + 2] * 1000));
+            return std::make_tuple(std::lround(m.v[a * 6] * 1000), std::lround(m.v[a * 6 + 1] * 1000),
+                                   std::lround(m.v[a * 6 + 2] * 1000));
         };
         for (size_t t = 0; t < m.idx.size(); t += 3) {
             int a = m.idx[t], b = m.idx[t + 1], c = m.idx[t + 2];
@@ -192,7 +203,8 @@ TEST(Meshes, ClosedWithOutwardNormalsAndSizedForTheirScale) {
         }
         int open = 0;
         for (const auto& [edge, count] : edges) {
-            auto reverse = std::make_tuple(std::get<3>(edge), std::get<4>(edge), std::get<5>(edge), std::get<0>(edge), std::get<1>(edge), std::get<2>(edge));
+            auto reverse = std::make_tuple(std::get<3>(edge), std::get<4>(edge), std::get<5>(edge), std::get<0>(edge),
+                                           std::get<1>(edge), std::get<2>(edge));
             auto it = edges.find(reverse);
             if (it == edges.end() || it->second != count) ++open;
         }
@@ -241,7 +253,8 @@ TEST(Tilesets, DocumentsNameTheirPicturesAndEveryFaceHasItsOwnShape) {
         for (int c = 0; c < count; ++c)
             for (int y = ch / 5; y < ch * 4 / 5; y += 3)
                 for (int x = cw / 5; x < cw * 4 / 5; x += 3)
-                    for (int k = 0; k < 3; ++k) channel[k].push_back(sheet.at((c % columns) * cw + x, (c / columns) * ch + y)[k]);
+                    for (int k = 0; k < 3; ++k)
+                        channel[k].push_back(sheet.at((c % columns) * cw + x, (c / columns) * ch + y)[k]);
         int body[3];
         for (int k = 0; k < 3; ++k) {
             std::nth_element(channel[k].begin(), channel[k].begin() + channel[k].size() / 2, channel[k].end());
@@ -254,8 +267,9 @@ TEST(Tilesets, DocumentsNameTheirPicturesAndEveryFaceHasItsOwnShape) {
             for (int y = 0; y < size; ++y)
                 for (int x = 0; x < size; ++x) {
                     const uint8_t* p = sheet.at(x0 + x, y0 + y);
-                    float d = std::sqrt(float((p[0] - body[0]) * (p[0] - body[0]) + (p[1] - body[1]) * (p[1] - body[1]) +
-                                              (p[2] - body[2]) * (p[2] - body[2])));
+                    float d =
+                        std::sqrt(float((p[0] - body[0]) * (p[0] - body[0]) + (p[1] - body[1]) * (p[1] - body[1]) +
+                                        (p[2] - body[2]) * (p[2] - body[2])));
                     masks[c][(y * n / size) * n + x * n / size] += d > 70 ? 1.0f : 0.0f;
                 }
             float cellArea = float(size * size) / (n * n);

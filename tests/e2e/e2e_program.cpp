@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -58,7 +58,9 @@ struct GameCopy {
     }
 
     // Runs to the end (or kills it after the time); answers the exit code, -1 when killed.
-    int run(const std::vector<std::string>& arguments, int seconds = 60) const { return wait(start(arguments), seconds); }
+    int run(const std::vector<std::string>& arguments, int seconds = 60) const {
+        return wait(start(arguments), seconds);
+    }
 
     static int wait(pid_t pid, int seconds) {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -94,8 +96,8 @@ bool near(const uint8_t* p, int r, int g, int b, int tolerance) {
 
 TEST(Program, AReplayedStartDrawsTheEmblemAndRepeatsExactly) {
     GameCopy game("replay", kOutput + "/program_runtime_replay");
-    std::string journal = writeJournal(game.folder + "journal.txt",
-                                       "0 start\n300 screenshot first.png\n400 key_down 121\n");
+    std::string journal =
+        writeJournal(game.folder + "journal.txt", "0 start\n300 screenshot first.png\n400 key_down 121\n");
     ASSERT_EQ(game.run({"--replay", journal}), 0);
     std::string log = game.log();
     EXPECT_EQ(log.substr(0, 14), "Tessara v1.14\n");
@@ -160,8 +162,7 @@ TEST(Program, F10TypedOnTheKeyboardEndsTheGameAndTheJournalRecordsIt) {
     }
     ASSERT_FALSE(window.empty()) << "no window appeared";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::string keys = "xdotool windowfocus --sync " + window + " mousemove --window " + window +
-                       " 100 120 key F10";
+    std::string keys = "xdotool windowfocus --sync " + window + " mousemove --window " + window + " 100 120 key F10";
     // The window may still be on its way to the screen: try a few times.
     int status = -1;
     for (int attempt = 0; attempt < 10 && status != 0; ++attempt) {

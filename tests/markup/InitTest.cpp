@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "markup/ColorText.h"
 #include "platform/Files.h"
@@ -308,16 +308,14 @@ TEST_F(InitTest, BackgroundPathIsRandomOnlyForChoiceZero) {
     init.backgroundChoice = 0;
     gRandom().seed(1234);
     Random expected(1234);
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(init.backgroundPath(), init.backgrounds.path(expected.draw() % 2));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(init.backgroundPath(), init.backgrounds.path(expected.draw() % 2));
 
     // A stored choice past the end of the catalogue (a background removed since)
     // is random as well; the last entry itself is not.
     init.backgroundChoice = 3;
     gRandom().seed(99);
     Random past(99);
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(init.backgroundPath(), init.backgrounds.path(past.draw() % 2));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(init.backgroundPath(), init.backgrounds.path(past.draw() % 2));
     init.backgroundChoice = 2;
     EXPECT_EQ(gRandom().state(), past.state());
     EXPECT_EQ(init.backgroundPath(), "backgrounds\\sea.tga");
@@ -360,10 +358,11 @@ TEST(ColorText, ParsesPairsAndAlpha) {
         const char* text;
         Color color;
     };
-    for (const Row& row : {Row{"ff000080", Color(1, 0, 0, 128.0f / 255.0f)}, Row{"ff000080f", Color(1, 0, 0, 1)},
-                           Row{"00ff00", Color(0, 1, 0, 1)}, Row{"336699", Color(0.2f, 0.4f, 0.6f, 1)},
-                           Row{"zz8000", Color(0, 128.0f / 255.0f, 0, 1)}, Row{"f g0a0", Color(15.0f / 255.0f, 0, 160.0f / 255.0f, 1)},
-                           Row{"-1ffff", Color(0, 1, 1, 1)}, Row{"ffffff0", Color(1, 1, 1, 1)}}) {
+    for (const Row& row :
+         {Row{"ff000080", Color(1, 0, 0, 128.0f / 255.0f)}, Row{"ff000080f", Color(1, 0, 0, 1)},
+          Row{"00ff00", Color(0, 1, 0, 1)}, Row{"336699", Color(0.2f, 0.4f, 0.6f, 1)},
+          Row{"zz8000", Color(0, 128.0f / 255.0f, 0, 1)}, Row{"f g0a0", Color(15.0f / 255.0f, 0, 160.0f / 255.0f, 1)},
+          Row{"-1ffff", Color(0, 1, 1, 1)}, Row{"ffffff0", Color(1, 1, 1, 1)}}) {
         Color c = parseColor(row.text);
         EXPECT_FLOAT_EQ(c.r, row.color.r) << row.text;
         EXPECT_FLOAT_EQ(c.g, row.color.g) << row.text;

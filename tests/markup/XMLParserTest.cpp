@@ -67,28 +67,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Unquoted, single- and double-quoted values are the same value.
         Case{"<a x=7 y='7'/><a x=\"7\" y=7/>", "<a x=7 y=7></a:><a x=7 y=7></a:>"},
         // Quoted values keep '>', '/', '<', '&' and line breaks; no entities.
-        Case{"<a y='p>q/r<&lt;\n'/>", "<a x=1 y=p>q/r<&lt;\n></a:>"},
-        Case{"<a y=\"it's\"/>", "<a x=1 y=it's></a:>"},
+        Case{"<a y='p>q/r<&lt;\n'/>", "<a x=1 y=p>q/r<&lt;\n></a:>"}, Case{"<a y=\"it's\"/>", "<a x=1 y=it's></a:>"},
         // An unquoted value stops at a delimiter, so a '/' inside it breaks the tag.
         Case{"<a y=p/q><b/>", "!Expected '>' after '/'.!Expected '<'.<b></b:>"},
         // Entities: only "lt" and "rt"; a blank may end the name before ';'.
         Case{"<b>&lt;&rt;&lt ;</b>", "<b></b:<><>"},
         Case{"<b>1&gt;2</b>", "<b>!Unknown character &gt;!Expected '<'.</b:1>"},
-        Case{"<b>&amp;</b>", "<b>!Unknown character &amp;</b:>"},
-        Case{"<b>&lt x</b>", "<b>!Expected ';'</b:>"},
+        Case{"<b>&amp;</b>", "<b>!Unknown character &amp;</b:>"}, Case{"<b>&lt x</b>", "<b>!Expected ';'</b:>"},
         // An omitted attribute has its default, not the earlier occurrence's value.
         Case{"<a x=5 y=6/><a/>", "<a x=5 y=6></a:><a x=1 y=def></a:>"},
         // The shortest comment; a single '-' before '>' does not end one.
-        Case{"<b>1<!---->2<!-- ->x -->3</b>", "<b></b:123>"},
-        Case{"<b>1<!--->2-->3</b>", "<b></b:13>"},
+        Case{"<b>1<!---->2<!-- ->x -->3</b>", "<b></b:123>"}, Case{"<b>1<!--->2-->3</b>", "<b></b:13>"},
         // The end of the input inside a start tag, a comment or data: nothing more.
-        Case{"<a>t</a><a x=3", "<a x=1 y=def></a:t>"},
-        Case{"<b/><a x='3", "<b></b:>"},
-        Case{"<b><!-- open", "<b>"},
-        Case{"<b/>tail data", "<b></b:>"},
-        Case{"<a/", ""},
-        Case{"", ""},
-        Case{"   \n\t ", ""},
+        Case{"<a>t</a><a x=3", "<a x=1 y=def></a:t>"}, Case{"<b/><a x='3", "<b></b:>"}, Case{"<b><!-- open", "<b>"},
+        Case{"<b/>tail data", "<b></b:>"}, Case{"<a/", ""}, Case{"", ""}, Case{"   \n\t ", ""},
         // An unknown tag in the middle: one "Expected '<'." per skipped character.
         Case{"<b></b><zz>ab<b/>", "<b></b:>!Unknown tag: zz!Expected '<'.!Expected '<'.!Expected '<'.<b></b:>"},
         // Text before the first tag.

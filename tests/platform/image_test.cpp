@@ -8,12 +8,11 @@
 
 namespace {
 
-Image filled(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    return Image::solid(w, h, r, g, b, a);
-}
+Image filled(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) { return Image::solid(w, h, r, g, b, a); }
 
 TEST(Image, PngWrittenIsReadBackWithItsAlpha) {
-    std::string path = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "tessara_image_test.png")).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "tessara_image_test.png")).string();
     Image image = filled(3, 2, 10, 20, 30, 40);
     image.pixel(2, 1)[0] = 250;
     ASSERT_TRUE(writePng(path, image));
@@ -34,7 +33,8 @@ TEST(Image, DamagedMissingAndForeignFilesFailCleanly) {
     const std::string junk = "this is not a picture at all";
     EXPECT_FALSE(decodeImage(reinterpret_cast<const uint8_t*>(junk.data()), junk.size(), image));
     // A PNG cut after its header.
-    std::string path = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "tessara_cut.png")).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "tessara_cut.png")).string();
     ASSERT_TRUE(writePng(path, filled(64, 64, 1, 2, 3, 255)));
     std::string bytes;
     ASSERT_TRUE(readFile(path, bytes));
@@ -59,9 +59,9 @@ TEST(Image, FilesThatWouldOverrunTheDecoderAreRefused) {
         EXPECT_TRUE(decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) << seed;
     }
     // A PNG chunk that claims a gigabyte.
-    const uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                           0, 0, 0, 8, 0, 0, 0, 6, 8, 6, 0, 0, 0, 0xFE, 5, 0xDF, 0xFB,
-                           0x40, 0, 0, 0x1E, 'I', 'D', 'A', 'T', 0x78, 0x5E};
+    const uint8_t png[] = {0x89, 'P',  'N',  'G',  '\r', '\n', 0x1A, '\n', 0,   0,   0,   13,   'I', 'H', 'D',
+                           'R',  0,    0,    0,    8,    0,    0,    0,    6,   8,   6,   0,    0,   0,   0xFE,
+                           5,    0xDF, 0xFB, 0x40, 0,    0,    0x1E, 'I',  'D', 'A', 'T', 0x78, 0x5E};
     EXPECT_FALSE(imageStructureSound(png, sizeof png));
     EXPECT_FALSE(decodeImage(png, sizeof png, image));
     EXPECT_TRUE(image.empty());

@@ -6,7 +6,8 @@
 #include "platform/InstanceLock.h"
 
 TEST(InstanceLock, ASecondCopySeesTheFirstUntilItEnds) {
-    std::string path = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "tessara_lock_test.lock")).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "tessara_lock_test.lock")).string();
     std::filesystem::remove(path);
     InstanceLock first, second, third;
     EXPECT_FALSE(first.acquire(path));

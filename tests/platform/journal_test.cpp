@@ -22,12 +22,18 @@ InputEvent event(EventKind kind, int a = 0, int b = 0, int c = 0, std::string te
 
 TEST(JournalLine, EveryKindSurvivesTheRoundTrip) {
     const InputEvent events[] = {
-        event(EventKind::KeyDown, 121),        event(EventKind::KeyUp, 37),
-        event(EventKind::Char, 233),           event(EventKind::MouseMove, -5, 700),
-        event(EventKind::MouseDown, 1, 10, 20), event(EventKind::MouseUp, 2, 30, 40),
-        event(EventKind::Size, 800, 600),      event(EventKind::Size, 1000, 750, 1),
-        event(EventKind::Activate, 0),         event(EventKind::Paint),
-        event(EventKind::Close),               event(EventKind::Idle),
+        event(EventKind::KeyDown, 121),
+        event(EventKind::KeyUp, 37),
+        event(EventKind::Char, 233),
+        event(EventKind::MouseMove, -5, 700),
+        event(EventKind::MouseDown, 1, 10, 20),
+        event(EventKind::MouseUp, 2, 30, 40),
+        event(EventKind::Size, 800, 600),
+        event(EventKind::Size, 1000, 750, 1),
+        event(EventKind::Activate, 0),
+        event(EventKind::Paint),
+        event(EventKind::Close),
+        event(EventKind::Idle),
         event(EventKind::Screenshot, 0, 0, 0, "shots/a b.png"),
     };
     for (const InputEvent& e : events) {
@@ -41,10 +47,21 @@ TEST(JournalLine, EveryKindSurvivesTheRoundTrip) {
 }
 
 TEST(JournalLine, DamagedLinesAreRefused) {
-    const char* lines[] = {"",           "# comment",        "12",          "12 jump",
-                           "x key_down 5", "12 key_down",     "12 key_down 5 6", "12 key_down 300",
-                           "12 char 0",  "12 mouse_down 3 1 1", "12 size 8 6 big", "12 screenshot",
-                           "-1 close",   "99999999999 close", "12 mouse_move 1e3 2"};
+    const char* lines[] = {"",
+                           "# comment",
+                           "12",
+                           "12 jump",
+                           "x key_down 5",
+                           "12 key_down",
+                           "12 key_down 5 6",
+                           "12 key_down 300",
+                           "12 char 0",
+                           "12 mouse_down 3 1 1",
+                           "12 size 8 6 big",
+                           "12 screenshot",
+                           "-1 close",
+                           "99999999999 close",
+                           "12 mouse_move 1e3 2"};
     for (const char* line : lines) {
         uint32_t time = 0;
         InputEvent e;
@@ -101,7 +118,8 @@ TEST(JournalReplay, StepZeroTakesOneLinePerTurnAndScreenshotsFollowTheJournal) {
 TEST(JournalRecord, EveryTurnBecomesOneLineThatReplaysTheSame) {
     NullPlatform platform;
     setPlatform(&platform);
-    std::string path = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "tessara_journal_test.txt")).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "tessara_journal_test.txt")).string();
     std::string error;
     auto window = platform.createWindow(WindowDesc(), error);
     std::vector<std::pair<uint32_t, InputEvent>> seen;

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 #include <limits>
 #include <string>
 #include <vector>
@@ -123,9 +123,9 @@ class LocaleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = std::filesystem::current_path();
-        root_ = std::filesystem::temp_directory_path() /
-                ("tessara_locale_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ =
+            std::filesystem::temp_directory_path() / ("tessara_locale_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(root_);
         std::filesystem::current_path(root_);
     }
@@ -141,13 +141,14 @@ protected:
 TEST_F(LocaleTest, StringsTranslationsAndFonts) {
     std::vector<uint8_t> metrics = metricsImage();
     ASSERT_TRUE(writeFileAtomic("locale_font.dim", std::string(metrics.begin(), metrics.end())));
-    write("<locale>\n"
-          "<font name='locale-menu' tex='ui\\menu.tga' dim='locale_font.dim'/>\n"
-          "<str name=random_bg>Random</str>\n"
-          "<str name=congratulation>first</str><str name=congratulation>Well done!</str>\n"
-          "<str name=multi>\n two lines &lt;b&rt;\n</str>\n"
-          "<map incoming=CASTLE>Burg</map><map incoming=pyramid>Pyramide</map>\n"
-          "</locale>\n");
+    write(
+        "<locale>\n"
+        "<font name='locale-menu' tex='ui\\menu.tga' dim='locale_font.dim'/>\n"
+        "<str name=random_bg>Random</str>\n"
+        "<str name=congratulation>first</str><str name=congratulation>Well done!</str>\n"
+        "<str name=multi>\n two lines &lt;b&rt;\n</str>\n"
+        "<map incoming=CASTLE>Burg</map><map incoming=pyramid>Pyramide</map>\n"
+        "</locale>\n");
     YLocale locale;
     locale.load(path);
     EXPECT_EQ(locale.str("random_bg"), "Random");
@@ -188,8 +189,9 @@ TEST_F(LocaleTest, MissingOrBrokenDocuments) {
     EXPECT_EQ(locale.translate("Castle"), "Castle");
 
     // Errors do not stop the reading; a font whose files are missing stays empty.
-    write("<locale><bogus/><str name=b>B &gt; C</str><font name=locale-missing dim=nowhere.dim/>"
-          "<str name=c>C</str></locale>");
+    write(
+        "<locale><bogus/><str name=b>B &gt; C</str><font name=locale-missing dim=nowhere.dim/>"
+        "<str name=c>C</str></locale>");
     locale.load(path);
     EXPECT_EQ(locale.str("b"), "B ");
     EXPECT_EQ(locale.str("c"), "C");

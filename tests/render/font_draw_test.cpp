@@ -18,8 +18,10 @@ protected:
         for (int byte : {int('A'), 233}) {
             float w = byte == 'A' ? 0.5f : 0.75f;
             font.widths[byte] = w;
-            const FontVertex quad[4] = {{0, 0, 0, float(byte), 0}, {w, 0, 0, float(byte), 0},
-                                        {w, 1, 0, float(byte), 1}, {0, 1, 0, float(byte), 1}};
+            const FontVertex quad[4] = {{0, 0, 0, float(byte), 0},
+                                        {w, 0, 0, float(byte), 0},
+                                        {w, 1, 0, float(byte), 1},
+                                        {0, 1, 0, float(byte), 1}};
             std::memcpy(font.glyphs[byte], quad, sizeof quad);
         }
         gpu().reset();

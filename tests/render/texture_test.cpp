@@ -12,9 +12,8 @@ TEST(TextureSize, ClampedTo512AndHalvedOnceWhenMemoryIsScarce) {
         unsigned scale;
         int ew, eh;
     } cases[] = {
-        {1024, 1024, 1, 512, 512}, {1024, 1024, 2, 256, 256}, {256, 128, 4, 256, 128},
-        {300, 200, 3, 150, 100},   {300, 200, 1, 300, 200},   {2000, 100, 2, 256, 50},
-        {257, 1, 2, 128, 1},
+        {1024, 1024, 1, 512, 512}, {1024, 1024, 2, 256, 256}, {256, 128, 4, 256, 128}, {300, 200, 3, 150, 100},
+        {300, 200, 1, 300, 200},   {2000, 100, 2, 256, 50},   {257, 1, 2, 128, 1},
     };
     for (const Case& c : cases) {
         int w = 0, h = 0;
@@ -81,7 +80,8 @@ TEST_F(TextureTest, AMissingOrDamagedPictureLeavesAnEmptyTexture) {
     XTexture missing("textures\\nothing-here.jpg");
     EXPECT_EQ(missing.texture(), nullptr);
     EXPECT_TRUE(log.has("Load texture textures\\nothing-here.jpg, failed"));
-    std::string path = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "tessara_damaged.jpg")).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "tessara_damaged.jpg")).string();
     ASSERT_TRUE(writeFileAtomic(path, std::string("\xFF\xD8\xFF\xE0 not really a jpeg", 24)));
     XTexture damaged(path);
     EXPECT_EQ(damaged.texture(), nullptr);

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -121,8 +121,8 @@ TEST(Strings, BadLengthsNeverWriteOutsideTheBuffer) {
 
 class FileStreams : public ::testing::Test {
 protected:
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("tessara_streams_" + std::to_string(::getpid()));
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tessara_streams_" + std::to_string(::getpid()));
     void SetUp() override { std::filesystem::create_directories(folder); }
     void TearDown() override { std::filesystem::remove_all(folder); }
     std::string file(const char* name, const std::string& contents) {

@@ -14,9 +14,9 @@ namespace {
 const char* const kLanguages[] = {"english", "german"};
 
 // The names the game, the information panel and the editor ask for.
-const char* const kNeeded[] = {"random_bg", "congratulation", "new_score", "i_time",  "i_win",
-                               "i_pairs",   "i_tiles",        "i_game",    "i_win_no", "i_win_yes",
-                               "i_win_unknown", "e_loaded",   "e_notfound", "e_saved", "e_parity"};
+const char* const kNeeded[] = {"random_bg",     "congratulation", "new_score",  "i_time",   "i_win",
+                               "i_pairs",       "i_tiles",        "i_game",     "i_win_no", "i_win_yes",
+                               "i_win_unknown", "e_loaded",       "e_notfound", "e_saved",  "e_parity"};
 
 // Reads a locale document with the locale's vocabulary, keeping what it declares.
 class LocaleReader : public XMLParser {
@@ -81,7 +81,9 @@ TEST(LocaleData, TheTableTranslatesContentNames) {
     EXPECT_EQ(locale.str("i_win"), "L\xf6sbar: ");  // ISO-8859-1 bytes
     EXPECT_EQ(locale.translate("Castle"), "Burg in der D\xe4mmerung");
     EXPECT_EQ(locale.untranslate("Pyramide"), "default");
-    EXPECT_EQ(locale.translate("Bridge"), "Br\xfc" "cke");
+    EXPECT_EQ(locale.translate("Bridge"),
+              "Br\xfc"
+              "cke");
     locale.load(localePath("english"));
     EXPECT_EQ(locale.translate("Nebula"), "Nebula");
     EXPECT_EQ(locale.str("congratulation"), "Congratulations!");

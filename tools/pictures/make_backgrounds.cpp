@@ -57,9 +57,7 @@ void vignette(Image& img, float strength) {
 }
 
 // Paints a silhouette of colour c wherever the shape covers, with anti-aliased edges.
-void silhouette(Image& img, const Sdf& shape, Rgba c) {
-    paintOver(img, rasterize(shape, W, H, {0, 0}, 1), c);
-}
+void silhouette(Image& img, const Sdf& shape, Rgba c) { paintOver(img, rasterize(shape, W, H, {0, 0}, 1), c); }
 
 Sdf ridge(float base, float amp, float freq, uint32_t seed) {
     return [=](V2 p) { return (base - amp * fbm(p.x / W * freq, 0.5f, seed, 5)) * H - p.y; };
@@ -69,10 +67,16 @@ Image castle() {
     Image img(W, H);
     fill(img, [](int x, int y) {
         float t = (y + 0.5f) / H;
-        Rgba c = gradient({{0.0f, hex(0x0E1230)}, {0.3f, hex(0x2A2A58)}, {0.5f, hex(0x5A4470)}, {0.62f, hex(0xB0707A)}, {0.7f, hex(0xE0A27A)}}, t);
+        Rgba c = gradient({{0.0f, hex(0x0E1230)},
+                           {0.3f, hex(0x2A2A58)},
+                           {0.5f, hex(0x5A4470)},
+                           {0.62f, hex(0xB0707A)},
+                           {0.7f, hex(0xE0A27A)}},
+                          t);
         // Thin, warm-lit clouds.
         float cloud = fbm(x / 380.0f, y / 60.0f, 4, 5);
-        float band = smoothstep(0.52f, 0.7f, cloud) * smoothstep(0.15f, 0.35f, t) * (1.0f - smoothstep(0.55f, 0.68f, t));
+        float band =
+            smoothstep(0.52f, 0.7f, cloud) * smoothstep(0.15f, 0.35f, t) * (1.0f - smoothstep(0.55f, 0.68f, t));
         return mix(c, mix(hex(0x6A5A86), hex(0xE6A88A), smoothstep(0.3f, 0.6f, t)), band * 0.5f);
     });
     stars(img, 101, 900, 0.55f, 0.9f);
@@ -100,7 +104,8 @@ Image castle() {
     std::vector<Sdf> parts;
     auto tower = [&](float cx, float w, float top, bool cone) {
         parts.push_back(box({cx, (top + g) / 2 + 8}, {w / 2, (g - top) / 2 + 8}));
-        if (cone) parts.push_back(polygon({{cx - w * 0.68f, top + 2}, {cx, top - w * 1.6f}, {cx + w * 0.68f, top + 2}}));
+        if (cone)
+            parts.push_back(polygon({{cx - w * 0.68f, top + 2}, {cx, top - w * 1.6f}, {cx + w * 0.68f, top + 2}}));
         else
             for (int i = -2; i <= 2; ++i) parts.push_back(box({cx + i * w * 0.22f, top - 4}, {w * 0.07f, 5}));
     };
@@ -115,9 +120,10 @@ Image castle() {
     Sdf castleShape = subtract(unite(parts), box({W * 0.31f, g + 2}, {10, 22}, 9));
     silhouette(img, unite({hill, castleShape}), hex(0x1B1930));
     // Lit windows with a little glow.
-    const V2 windows[] = {{W * 0.31f, g - 140}, {W * 0.31f - 14, g - 110}, {W * 0.31f + 14, g - 110}, {W * 0.2f, g - 95},
-                          {W * 0.42f, g - 85}, {W * 0.31f, g - 182}, {W * 0.255f, g - 118}, {W * 0.365f, g - 112},
-                          {W * 0.27f, g - 40}, {W * 0.35f, g - 40}};
+    const V2 windows[] = {{W * 0.31f, g - 140},  {W * 0.31f - 14, g - 110}, {W * 0.31f + 14, g - 110},
+                          {W * 0.2f, g - 95},    {W * 0.42f, g - 85},       {W * 0.31f, g - 182},
+                          {W * 0.255f, g - 118}, {W * 0.365f, g - 112},     {W * 0.27f, g - 40},
+                          {W * 0.35f, g - 40}};
     for (V2 w : windows) {
         for (int y = int(w.y) - 24; y < int(w.y) + 24; ++y)
             for (int x = int(w.x) - 24; x < int(w.x) + 24; ++x) {
@@ -133,7 +139,8 @@ Image castle() {
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             float t = (y + 0.5f) / H;
-            float mist = std::exp(-std::pow((t - 0.78f) / 0.06f, 2.0f)) * (0.5f + 0.5f * fbm(x / 200.0f, y / 40.0f, 12, 4));
+            float mist =
+                std::exp(-std::pow((t - 0.78f) / 0.06f, 2.0f)) * (0.5f + 0.5f * fbm(x / 200.0f, y / 40.0f, 12, 4));
             img.at(x, y) = mix(img.at(x, y), hex(0x8A7A9A), mist * 0.4f);
         }
     silhouette(img, ridge(0.9f, 0.1f, 2.2f, 31), hex(0x14122A));
@@ -150,7 +157,8 @@ Image aurora() {
         // Curtains: a wavy lower edge, vertical rays fading upward, green below and violet above.
         float u = (x + 0.5f) / W;
         for (int k = 0; k < 2; ++k) {
-            float edge = 0.42f + 0.08f * std::sin(u * 5.5f + k * 2.1f) + 0.06f * (fbm(u * 3, k * 7.0f, 50 + k, 4) - 0.5f) - k * 0.1f;
+            float edge = 0.42f + 0.08f * std::sin(u * 5.5f + k * 2.1f) +
+                         0.06f * (fbm(u * 3, k * 7.0f, 50 + k, 4) - 0.5f) - k * 0.1f;
             float above = edge - t;
             if (above < -0.02f) continue;
             float rays = 0.5f + 0.5f * fbm(u * 90 + k * 13, t * 2, 60 + k, 3);
@@ -167,7 +175,8 @@ Image aurora() {
     // Mountains with snow on their upper slopes.
     Sdf range = ridge(0.7f, 0.22f, 2.6f, 71);
     paintOver(img, rasterize(range, W, H, {0, 0}, 1), [](int x, int y) {
-        float snow = smoothstep(0.62f, 0.55f, (y + 0.5f) / H) * smoothstep(0.45f, 0.6f, fbm(x / 30.0f, y / 12.0f, 72, 4));
+        float snow =
+            smoothstep(0.62f, 0.55f, (y + 0.5f) / H) * smoothstep(0.45f, 0.6f, fbm(x / 30.0f, y / 12.0f, 72, 4));
         return mix(hex(0x0E1828), hex(0x5A7890), snow * 0.7f);
     });
     silhouette(img, ridge(0.76f, 0.05f, 6.0f, 73), hex(0x070C16));
@@ -192,10 +201,12 @@ Image lagoon() {
     fill(img, [&](int x, int y) {
         float t = (y + 0.5f) / H;
         if (t < horizon) {
-            Rgba c = gradient({{0.0f, hex(0x1A2250)}, {0.3f, hex(0x4A3A72)}, {0.48f, hex(0xB4607A)}, {0.6f, hex(0xF0A070)}}, t);
+            Rgba c = gradient(
+                {{0.0f, hex(0x1A2250)}, {0.3f, hex(0x4A3A72)}, {0.48f, hex(0xB4607A)}, {0.6f, hex(0xF0A070)}}, t);
             float d = length(V2{x + 0.5f, y + 0.5f} - sun);
             float glow = 0.5f * std::exp(-d / 140.0f);
-            float cloud = smoothstep(0.55f, 0.75f, fbm(x / 300.0f, y / 40.0f, 90, 5)) * smoothstep(0.1f, 0.3f, t) * (1 - smoothstep(0.45f, 0.58f, t));
+            float cloud = smoothstep(0.55f, 0.75f, fbm(x / 300.0f, y / 40.0f, 90, 5)) * smoothstep(0.1f, 0.3f, t) *
+                          (1 - smoothstep(0.45f, 0.58f, t));
             c = mix(c, hex(0x6A3A5A), cloud * 0.55f);
             return rgb(c.r + glow, c.g + glow * 0.7f, c.b + glow * 0.35f);
         }
@@ -208,13 +219,16 @@ Image lagoon() {
         float i = path * glitter * line * (1.0f - 0.6f * s);
         return rgb(c.r + i * 1.0f, c.g + i * 0.65f, c.b + i * 0.4f);
     });
-    paintOver(img, rasterize(intersect(circle(sun, 34), box({sun.x, 0}, {100, H * horizon})), W, H, {0, 0}, 1), hex(0xFFE2A8));
+    paintOver(img, rasterize(intersect(circle(sun, 34), box({sun.x, 0}, {100, H * horizon})), W, H, {0, 0}, 1),
+              hex(0xFFE2A8));
     // Distant islands on the horizon.
     Sdf islands = [&](V2 p) {
         float x = p.x / W;
-        float h = std::max(0.0f, 0.05f * std::exp(-std::pow((x - 0.18f) / 0.08f, 2.0f)) + 0.03f * std::exp(-std::pow((x - 0.85f) / 0.05f, 2.0f)) +
+        float h = std::max(0.0f, 0.05f * std::exp(-std::pow((x - 0.18f) / 0.08f, 2.0f)) +
+                                     0.03f * std::exp(-std::pow((x - 0.85f) / 0.05f, 2.0f)) +
                                      0.012f * fbm(x * 12, 0.3f, 93, 3));
-        return std::fabs(p.y - H * horizon) > H * 0.2f ? 1.0f : (horizon - h) * H - p.y + (p.y > H * horizon ? -1e4f : 0);
+        return std::fabs(p.y - H * horizon) > H * 0.2f ? 1.0f
+                                                       : (horizon - h) * H - p.y + (p.y > H * horizon ? -1e4f : 0);
     };
     silhouette(img, intersect(islands, [&](V2 p) { return p.y - H * horizon - 1; }), hex(0x2A1E3A));
     vignette(img, 0.4f);
@@ -231,8 +245,10 @@ Image nebula() {
         float dust = smoothstep(0.45f, 0.8f, fbm(u * 3 + wx, v * 3, 114, 5));
         Rgba c = hex(0x05060E);
         Rgba magenta = hex(0x7A2A6A), blue = hex(0x1E3A8A), teal = hex(0x1A6A78);
-        float ia = std::pow(smoothstep(0.4f, 0.85f, a), 1.5f) * 0.8f, ib = std::pow(smoothstep(0.42f, 0.8f, b), 1.5f) * 0.7f;
-        c = rgb(c.r + magenta.r * ia + blue.r * ib, c.g + magenta.g * ia + blue.g * ib + teal.g * ia * ib, c.b + magenta.b * ia + blue.b * ib);
+        float ia = std::pow(smoothstep(0.4f, 0.85f, a), 1.5f) * 0.8f,
+              ib = std::pow(smoothstep(0.42f, 0.8f, b), 1.5f) * 0.7f;
+        c = rgb(c.r + magenta.r * ia + blue.r * ib, c.g + magenta.g * ia + blue.g * ib + teal.g * ia * ib,
+                c.b + magenta.b * ia + blue.b * ib);
         return scale(c, 1.0f - 0.55f * dust);
     });
     stars(img, 303, 2200, 1.0f, 0.7f);
@@ -243,7 +259,8 @@ Image nebula() {
         for (int py = std::max(0, int(y) - 40); py < std::min(H, int(y) + 40); ++py)
             for (int px = std::max(0, int(x) - 40); px < std::min(W, int(x) + 40); ++px) {
                 float dx = px + 0.5f - x, dy = py + 0.5f - y;
-                float k = b * (std::exp(-(dx * dx + dy * dy) / 6.0f) + 0.35f * std::exp(-std::fabs(dy) / 1.2f - std::fabs(dx) / 14.0f) +
+                float k = b * (std::exp(-(dx * dx + dy * dy) / 6.0f) +
+                               0.35f * std::exp(-std::fabs(dy) / 1.2f - std::fabs(dx) / 14.0f) +
                                0.35f * std::exp(-std::fabs(dx) / 1.2f - std::fabs(dy) / 14.0f));
                 Rgba& c = img.at(px, py);
                 c.r += k * 0.9f, c.g += k * 0.93f, c.b += k;

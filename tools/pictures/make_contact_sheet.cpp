@@ -44,8 +44,8 @@ Image fitInto(const Image& src, int w, int h) {
 
 // Draws text with a baked font the way the game does: each byte's quad, scaled
 // by the text size, placed at the pen; y is the bottom of the line box.
-void drawBakedText(Image& dst, const std::string& metricsPath, const Image& atlas, const std::string& text,
-                   float x, float y, float size, Rgba color) {
+void drawBakedText(Image& dst, const std::string& metricsPath, const Image& atlas, const std::string& text, float x,
+                   float y, float size, Rgba color) {
     std::ifstream in(metricsPath, std::ios::binary);
     std::vector<float> data(5376);
     in.read(reinterpret_cast<char*>(data.data()), 21504);
@@ -125,8 +125,10 @@ Image renderMesh(const std::string& path, float yaw, float pitch, int w, int h) 
         }
         float area = (sx[1] - sx[0]) * (sy[2] - sy[0]) - (sx[2] - sx[0]) * (sy[1] - sy[0]);
         if (std::fabs(area) < 1e-9f) continue;
-        int x0 = std::max(0, int(std::floor(std::min({sx[0], sx[1], sx[2]})))), x1 = std::min(W - 1, int(std::ceil(std::max({sx[0], sx[1], sx[2]}))));
-        int y0 = std::max(0, int(std::floor(std::min({sy[0], sy[1], sy[2]})))), y1 = std::min(H - 1, int(std::ceil(std::max({sy[0], sy[1], sy[2]}))));
+        int x0 = std::max(0, int(std::floor(std::min({sx[0], sx[1], sx[2]})))),
+            x1 = std::min(W - 1, int(std::ceil(std::max({sx[0], sx[1], sx[2]}))));
+        int y0 = std::max(0, int(std::floor(std::min({sy[0], sy[1], sy[2]})))),
+            y1 = std::min(H - 1, int(std::ceil(std::max({sy[0], sy[1], sy[2]}))));
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 float px = x + 0.5f, py = y + 0.5f;
@@ -212,10 +214,12 @@ int main(int argc, char** argv) {
         Image atlas = readImage(tga.string());
         if (atlas.width() == 0) continue;
         std::string name = dim.stem().string();
-        drawBakedText(sheet, dim.string(), atlas, name + ": " + latin1("Tessara — Spiel beginnen, Öffnen, Ça va? ¡Olé! 0123456789"), kPad,
-                      y + 40, 34, rgb(1, 1, 1));
-        drawBakedText(sheet, dim.string(), atlas, latin1("Spiel 4711  Paare 12  Zeit 03:25  gewinnbar: ja  ÆØÅ æøå ß ©®"), kPad,
-                      y + 62, 16, rgb(1, 1, 0.7f));
+        drawBakedText(sheet, dim.string(), atlas,
+                      name + ": " + latin1("Tessara — Spiel beginnen, Öffnen, Ça va? ¡Olé! 0123456789"), kPad, y + 40,
+                      34, rgb(1, 1, 1));
+        drawBakedText(sheet, dim.string(), atlas,
+                      latin1("Spiel 4711  Paare 12  Zeit 03:25  gewinnbar: ja  ÆØÅ æøå ß ©®"), kPad, y + 62, 16,
+                      rgb(1, 1, 0.7f));
         y += specimenHeight;
     }
     writePng(argv[2], sheet, 3);

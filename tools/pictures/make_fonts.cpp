@@ -124,10 +124,13 @@ void makeFont(const FontSpec& style, const std::string& gameDir) {
             }
         float x0 = (g.left - margin) / float(line), x1 = (g.left + g.width + margin) / float(line);
         float y0 = (baseline - g.top - margin) / line, y1 = (baseline - g.top + g.rows + margin) / line;
-        float u0 = (g.atlasX - margin) / float(style.atlasWidth), u1 = (g.atlasX + g.width + margin) / float(style.atlasWidth);
-        float v0 = (g.atlasY - margin) / float(style.atlasHeight), v1 = (g.atlasY + g.rows + margin) / float(style.atlasHeight);
+        float u0 = (g.atlasX - margin) / float(style.atlasWidth),
+              u1 = (g.atlasX + g.width + margin) / float(style.atlasWidth);
+        float v0 = (g.atlasY - margin) / float(style.atlasHeight),
+              v1 = (g.atlasY + g.rows + margin) / float(style.atlasHeight);
         // A triangle fan: top left, top right, bottom right, bottom left; (x, y, z, u, v) each.
-        const float corners[4][5] = {{x0, y0, 0, u0, v0}, {x1, y0, 0, u1, v0}, {x1, y1, 0, u1, v1}, {x0, y1, 0, u0, v1}};
+        const float corners[4][5] = {
+            {x0, y0, 0, u0, v0}, {x1, y0, 0, u1, v0}, {x1, y1, 0, u1, v1}, {x0, y1, 0, u0, v1}};
         std::memcpy(&quads[static_cast<size_t>(g.code) * 20], corners, sizeof corners);
     }
     for (float w : widths) appendFloat(metrics, w);

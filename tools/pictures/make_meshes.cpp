@@ -34,7 +34,9 @@ TriMesh cursor() {
     TriMesh mesh;
     // Head: a pyramid over a rhombus, wide in x and flat in y, so it glints as it spins.
     const float headLength = 22, headWide = 10, headFlat = 4.5f;
-    std::vector<V3> base = {{headWide, 0, -headLength}, {0, headFlat, -headLength}, {-headWide, 0, -headLength},
+    std::vector<V3> base = {{headWide, 0, -headLength},
+                            {0, headFlat, -headLength},
+                            {-headWide, 0, -headLength},
                             {0, -headFlat, -headLength}};
     V3 apex{0, 0, 0}, inside{0, 0, -headLength * 0.7f};
     for (size_t i = 0; i < base.size(); ++i) mesh.addFacet({apex, base[i], base[(i + 1) % base.size()]}, inside);
@@ -69,8 +71,10 @@ void addWalls(TriMesh& mesh, const std::vector<V2>& c, float zFront, float zBack
     const float smooth = std::cos(38.0f * kPi / 180.0f);
     for (size_t i = 0; i < n; ++i) {
         size_t prev = (i + n - 1) % n, next = (i + 1) % n;
-        V3 nStart = dot(edgeNormal[prev], edgeNormal[i]) > smooth ? normalize(edgeNormal[prev] + edgeNormal[i]) : edgeNormal[i];
-        V3 nEnd = dot(edgeNormal[i], edgeNormal[next]) > smooth ? normalize(edgeNormal[i] + edgeNormal[next]) : edgeNormal[i];
+        V3 nStart =
+            dot(edgeNormal[prev], edgeNormal[i]) > smooth ? normalize(edgeNormal[prev] + edgeNormal[i]) : edgeNormal[i];
+        V3 nEnd =
+            dot(edgeNormal[i], edgeNormal[next]) > smooth ? normalize(edgeNormal[i] + edgeNormal[next]) : edgeNormal[i];
         V2 p = c[i], q = c[next];
         int pf = mesh.addVertex({p.x, p.y, zFront}, nStart), qf = mesh.addVertex({q.x, q.y, zFront}, nEnd);
         int qb = mesh.addVertex({q.x, q.y, zBack}, nEnd), pb = mesh.addVertex({p.x, p.y, zBack}, nStart);
@@ -96,7 +100,9 @@ TriMesh emblem() {
     }
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
     for (const auto& c : contours)
-        for (V2 p : c) minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        for (V2 p : c)
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y),
+            maxY = std::max(maxY, p.y);
     float s = targetWidth / (maxX - minX);
     V2 centre = {(minX + maxX) / 2, (minY + maxY) / 2};
     for (auto& c : contours)

@@ -28,7 +28,8 @@ void goldWord(Image& img, const std::u32string& word, float em, float centreX, f
     Mask h = blur(m, em * 0.03f);
     paintOver(img, m, [&](int x, int y) {
         float t = (y - (baseline - em * 0.75f)) / (em * 0.8f);
-        Rgba c = t < 0.5f ? mix(hex(0xFFF0B8), hex(0xE0A030), t * 2) : mix(hex(0xE0A030), hex(0x8A540C), (t - 0.5f) * 2);
+        Rgba c =
+            t < 0.5f ? mix(hex(0xFFF0B8), hex(0xE0A030), t * 2) : mix(hex(0xE0A030), hex(0x8A540C), (t - 0.5f) * 2);
         float gx = h.get(x + 1, y) - h.get(x - 1, y), gy = h.get(x, y + 1) - h.get(x, y - 1);
         return scale(c, 1.0f + std::clamp(-(gx * 0.6f + gy * 0.8f) * 1.5f, -0.4f, 0.5f));
     });
@@ -76,7 +77,8 @@ Image titleCard() {
                 if (z < 0 || z >= n) continue;
                 float offset = level * 0.5f;
                 int top = rng.below(64), left = rng.below(64), right = rng.below(64);
-                drawCube(img, view, x + offset, static_cast<float>(level), z + offset, face(top), face(left), face(right));
+                drawCube(img, view, x + offset, static_cast<float>(level), z + offset, face(top), face(left),
+                         face(right));
             }
     }
     goldWord(img, U"TESSARA", s * 0.16f, s * 0.5f, s * 0.86f, s * 0.012f);

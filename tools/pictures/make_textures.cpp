@@ -128,9 +128,11 @@ float sparkIntensity(float u, float v) {
     float x = (u - 0.5f) * 2, y = (v - 0.5f) * 2;
     float r = std::sqrt(x * x + y * y);
     float core = std::exp(-r * r / 0.012f) + 0.45f * std::exp(-r * r / 0.09f);
-    float rays = std::exp(-std::fabs(y) / 0.035f) * std::exp(-std::fabs(x) / 0.35f) + std::exp(-std::fabs(x) / 0.035f) * std::exp(-std::fabs(y) / 0.35f);
+    float rays = std::exp(-std::fabs(y) / 0.035f) * std::exp(-std::fabs(x) / 0.35f) +
+                 std::exp(-std::fabs(x) / 0.035f) * std::exp(-std::fabs(y) / 0.35f);
     float dx = (x + y) * 0.7071f, dy = (x - y) * 0.7071f;
-    float diag = 0.45f * (std::exp(-std::fabs(dy) / 0.03f) * std::exp(-std::fabs(dx) / 0.18f) + std::exp(-std::fabs(dx) / 0.03f) * std::exp(-std::fabs(dy) / 0.18f));
+    float diag = 0.45f * (std::exp(-std::fabs(dy) / 0.03f) * std::exp(-std::fabs(dx) / 0.18f) +
+                          std::exp(-std::fabs(dx) / 0.03f) * std::exp(-std::fabs(dy) / 0.18f));
     float fade = 1.0f - smoothstep(0.6f, 1.0f, r);
     return clamp01((core + 0.8f * rays + diag) * fade);
 }
@@ -173,7 +175,8 @@ Image lightning() {
         float core = std::exp(-std::pow(d / 0.045f, 2.0f));
         float glow = std::exp(-std::pow(d / 0.2f, 2.0f)) * (0.75f + 0.25f * fbm(u * 3, v * 9, 7, 3));
         float fade = 1.0f - smoothstep(0.36f, 0.5f, std::fabs(u - 0.5f));
-        return rgb(clamp01((core + glow * 0.55f) * fade), clamp01((core + glow * 0.6f) * fade), clamp01((core + glow * 1.0f) * fade));
+        return rgb(clamp01((core + glow * 0.55f) * fade), clamp01((core + glow * 0.6f) * fade),
+                   clamp01((core + glow * 1.0f) * fade));
     });
 }
 

@@ -25,8 +25,8 @@ Image thumbnail(const TilesetArt& art, const std::vector<Image>& faces) {
     struct Cube {
         int x, y, z, top, left, right;
     };
-    const Cube cubes[] = {{0, 0, 0, 9, 27, 40}, {1, 0, 0, 4, 18, 31}, {0, 0, 1, 36, 22, 49},
-                          {1, 0, 1, 1, 13, 56}, {0, 1, 0, 0, 45, 60}};
+    const Cube cubes[] = {
+        {0, 0, 0, 9, 27, 40}, {1, 0, 0, 4, 18, 31}, {0, 0, 1, 36, 22, 49}, {1, 0, 1, 1, 13, 56}, {0, 1, 0, 0, 45, 60}};
     (void)art;
     for (const Cube& c : cubes)
         drawCube(img, view, c.x, c.y, c.z, faces[static_cast<size_t>(c.top)], faces[static_cast<size_t>(c.left)],

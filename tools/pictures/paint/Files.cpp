@@ -127,11 +127,11 @@ void writeBmp(const std::string& path, const Image& img) {
     put32(out, 2835);
     put32(out, 0);
     put32(out, 0);
-    put32(out, 0x00FF0000);  // red mask
-    put32(out, 0x0000FF00);  // green mask
-    put32(out, 0x000000FF);  // blue mask
-    put32(out, 0xFF000000);  // alpha mask
-    put32(out, 0x73524742);  // 'sRGB'
+    put32(out, 0x00FF0000);                      // red mask
+    put32(out, 0x0000FF00);                      // green mask
+    put32(out, 0x000000FF);                      // blue mask
+    put32(out, 0xFF000000);                      // alpha mask
+    put32(out, 0x73524742);                      // 'sRGB'
     for (int i = 0; i < 12; ++i) put32(out, 0);  // endpoints and gamma, unused for sRGB
     for (const Rgba& p : img.pixels()) {
         out.push_back(toByte(p.b));

@@ -199,10 +199,14 @@ std::u32string utf32(const std::string& s) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         char32_t cp;
         int n;
-        if (c < 0x80) cp = c, n = 1;
-        else if ((c >> 5) == 6) cp = c & 0x1F, n = 2;
-        else if ((c >> 4) == 14) cp = c & 0x0F, n = 3;
-        else cp = c & 0x07, n = 4;
+        if (c < 0x80)
+            cp = c, n = 1;
+        else if ((c >> 5) == 6)
+            cp = c & 0x1F, n = 2;
+        else if ((c >> 4) == 14)
+            cp = c & 0x0F, n = 3;
+        else
+            cp = c & 0x07, n = 4;
         for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         out.push_back(cp);
         i += n;

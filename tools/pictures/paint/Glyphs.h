@@ -27,8 +27,8 @@ public:
     FT_LibraryRec_* library() const { return library_; }
     bool has(char32_t cp) const;
     float unitsPerEm() const;
-    float ascender() const;   // font units, positive
-    float descender() const;  // font units, positive below the baseline
+    float ascender() const;            // font units, positive
+    float descender() const;           // font units, positive below the baseline
     float advance(char32_t cp) const;  // font units
 
     // The glyph scaled uniformly to fit the pixel box (x0, y0)-(x1, y1) and centred in it.

@@ -192,11 +192,11 @@ Image blur(const Image& img, float sigma) {
 }
 
 void paintOver(Image& dst, const Mask& m, const Rgba& c, float opacity, int ox, int oy) {
-    paintOver(dst, m, [&](int, int) { return c; }, opacity, ox, oy);
+    paintOver(
+        dst, m, [&](int, int) { return c; }, opacity, ox, oy);
 }
 
-void paintOver(Image& dst, const Mask& m, const std::function<Rgba(int, int)>& color, float opacity,
-               int ox, int oy) {
+void paintOver(Image& dst, const Mask& m, const std::function<Rgba(int, int)>& color, float opacity, int ox, int oy) {
     for (int y = 0; y < m.height(); ++y)
         for (int x = 0; x < m.width(); ++x) {
             float cover = m.at(x, y) * opacity;
@@ -281,9 +281,7 @@ Mask downsample(const Mask& src, int factor) {
     return out;
 }
 
-Image downsample(const Image& src, int factor) {
-    return resize(src, src.width() / factor, src.height() / factor);
-}
+Image downsample(const Image& src, int factor) { return resize(src, src.width() / factor, src.height() / factor); }
 
 void fill(Image& dst, const std::function<Rgba(int, int)>& f) {
     for (int y = 0; y < dst.height(); ++y)

@@ -16,8 +16,8 @@ inline Rgba rgb(float r, float g, float b, float a = 1.0f) { return {r, g, b, a}
 // A colour from a 0xRRGGBB number.
 Rgba hex(uint32_t value, float a = 1.0f);
 Rgba mix(const Rgba& x, const Rgba& y, float t);
-Rgba scale(const Rgba& c, float f);       // colour channels only
-Rgba scaleAll(const Rgba& c, float f);    // all four channels
+Rgba scale(const Rgba& c, float f);     // colour channels only
+Rgba scaleAll(const Rgba& c, float f);  // all four channels
 float luma(const Rgba& c);
 float clamp01(float v);
 float smoothstep(float e0, float e1, float x);
@@ -59,9 +59,7 @@ public:
     float& at(int x, int y) { return values_[static_cast<size_t>(y) * width_ + x]; }
     float at(int x, int y) const { return values_[static_cast<size_t>(y) * width_ + x]; }
     // Value at a pixel, 0 outside.
-    float get(int x, int y) const {
-        return (x < 0 || y < 0 || x >= width_ || y >= height_) ? 0.0f : at(x, y);
-    }
+    float get(int x, int y) const { return (x < 0 || y < 0 || x >= width_ || y >= height_) ? 0.0f : at(x, y); }
     float sample(float x, float y) const;  // bilinear, 0 outside
     std::vector<float>& values() { return values_; }
     const std::vector<float>& values() const { return values_; }
@@ -86,8 +84,8 @@ Image blur(const Image& img, float sigma);
 // Paints colour c over dst where the mask covers it.
 void paintOver(Image& dst, const Mask& m, const Rgba& c, float opacity = 1.0f, int ox = 0, int oy = 0);
 // Paints a per-pixel colour over dst where the mask covers it.
-void paintOver(Image& dst, const Mask& m, const std::function<Rgba(int, int)>& color,
-               float opacity = 1.0f, int ox = 0, int oy = 0);
+void paintOver(Image& dst, const Mask& m, const std::function<Rgba(int, int)>& color, float opacity = 1.0f, int ox = 0,
+               int oy = 0);
 // Multiplies the colour of dst by f where the mask covers it (f < 1 darkens).
 void shade(Image& dst, const Mask& m, float f, int ox = 0, int oy = 0);
 // Adds c * mask to the colour channels of dst (glows).

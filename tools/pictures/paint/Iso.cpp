@@ -21,7 +21,8 @@ void drawQuad(Image& dst, V2 o, V2 u, V2 w, const Image& pic, float light) {
     if (std::fabs(det) < 1e-6f) return;
     V2 corners[4] = {o, o + u, o + u + w, o + w};
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
-    for (V2 c : corners) minX = std::min(minX, c.x), maxX = std::max(maxX, c.x), minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+    for (V2 c : corners)
+        minX = std::min(minX, c.x), maxX = std::max(maxX, c.x), minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
     const int n = 3;  // subsamples per axis at the edges
     for (int y = std::max(0, int(minY)); y <= std::min(dst.height() - 1, int(maxY)); ++y)
         for (int x = std::max(0, int(minX)); x <= std::min(dst.width() - 1, int(maxX)); ++x) {
@@ -65,7 +66,8 @@ void drawCube(Image& dst, const IsoView& view, float gx, float gy, float gz, con
 }
 
 void drawGroundShadow(Image& dst, const IsoView& view, float x0, float z0, float x1, float z1, float strength) {
-    V2 a = project(view, x0, 0, z0), b = project(view, x1, 0, z1), c = project(view, x1, 0, z0), d = project(view, x0, 0, z1);
+    V2 a = project(view, x0, 0, z0), b = project(view, x1, 0, z1), c = project(view, x1, 0, z0),
+       d = project(view, x0, 0, z1);
     V2 centre = (a + b) * 0.5f;
     float rx = std::fabs(c.x - d.x) * 0.55f, ry = std::fabs(b.y - a.y) * 0.55f;
     for (int y = 0; y < dst.height(); ++y)

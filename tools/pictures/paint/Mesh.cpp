@@ -37,8 +37,10 @@ void TriMesh::addFacet(const std::vector<V3>& points, V3 inside) {
     std::vector<int> ids;
     for (const V3& p : points) ids.push_back(addVertex(p, normal));
     for (size_t i = 1; i + 1 < ids.size(); ++i) {
-        if (flip) addTriangle(ids[0], ids[i + 1], ids[i]);
-        else addTriangle(ids[0], ids[i], ids[i + 1]);
+        if (flip)
+            addTriangle(ids[0], ids[i + 1], ids[i]);
+        else
+            addTriangle(ids[0], ids[i], ids[i + 1]);
     }
 }
 
@@ -210,7 +212,8 @@ void triangulate(const Region& region, std::vector<V2>& points, std::vector<int>
             size_t drop = 0;
             float smallest = std::numeric_limits<float>::max();
             for (size_t i = 0; i < live.size(); ++i) {
-                V2 a = poly[live[(i + live.size() - 1) % live.size()]], b = poly[live[i]], c = poly[live[(i + 1) % live.size()]];
+                V2 a = poly[live[(i + live.size() - 1) % live.size()]], b = poly[live[i]],
+                   c = poly[live[(i + 1) % live.size()]];
                 float area = std::fabs(cross(b - a, c - b));
                 if (area < smallest) smallest = area, drop = i;
             }

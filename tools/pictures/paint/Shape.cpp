@@ -61,7 +61,7 @@ Sdf polygon(const std::vector<V2>& v) {
             float h = std::clamp(dot(w, e) / std::max(dot(e, e), 1e-12f), 0.0f, 1.0f);
             V2 b = w - e * h;
             d = std::min(d, dot(b, b));
-            bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+            bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
             if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) inside = !inside;
         }
         return (inside ? -1.0f : 1.0f) * std::sqrt(d);
@@ -76,8 +76,7 @@ Sdf regular(V2 c, int sides, float radius, float angle) {
 
 Sdf star(V2 c, int points, float outer, float inner, float angle) {
     std::vector<V2> pts;
-    for (int i = 0; i < points * 2; ++i)
-        pts.push_back(c + polar(i % 2 ? inner : outer, angle + kPi * i / points));
+    for (int i = 0; i < points * 2; ++i) pts.push_back(c + polar(i % 2 ? inner : outer, angle + kPi * i / points));
     return polygon(pts);
 }
 

@@ -20,35 +20,34 @@ Rgba material(const TileStyle& s, float fx, float fy, int size) {
     Rgba c = mix(s.light, s.dark, t);
     (void)size;
     switch (s.material) {
-    case Material::Ivory: {
-        // Fine grain and faint lengthwise fibres.
-        float grain = valueNoise(fx * 90, fy * 90, s.seed) - 0.5f;
-        float fibre = fbm(fx * 3, fy * 26, s.seed + 7, 3) - 0.5f;
-        c = scale(c, 1.0f + grain * 0.025f + fibre * 0.05f);
-        break;
-    }
-    case Material::Jade: {
-        // Cloudy marbling with pale veins, warped by a second noise.
-        float wx = fbm(fx * 2.5f, fy * 2.5f, s.seed + 3, 4), wy = fbm(fx * 2.5f + 5, fy * 2.5f, s.seed + 4, 4);
-        float cloud = fbm(fx * 3 + wx * 1.6f, fy * 3 + wy * 1.6f, s.seed, 5);
-        float vein = 1.0f - std::fabs(fbm(fx * 2 + wy * 2, fy * 2 + wx * 2, s.seed + 9, 4) - 0.5f) * 14;
-        c = mix(c, s.dark, smoothstep(0.35f, 0.75f, cloud) * 0.45f);
-        c = mix(c, hex(0xF4FBF2), clamp01(vein) * 0.22f);
-        c = scale(c, 1.0f + (valueNoise(fx * 80, fy * 80, s.seed + 2) - 0.5f) * 0.02f);
-        break;
-    }
-    case Material::Parchment: {
-        float cloud = fbm(fx * 4, fy * 4, s.seed, 5) - 0.5f;
-        float grain = valueNoise(fx * 110, fy * 110, s.seed + 1) - 0.5f;
-        c = scale(c, 1.0f + cloud * 0.09f + grain * 0.03f);
-        break;
-    }
+        case Material::Ivory: {
+            // Fine grain and faint lengthwise fibres.
+            float grain = valueNoise(fx * 90, fy * 90, s.seed) - 0.5f;
+            float fibre = fbm(fx * 3, fy * 26, s.seed + 7, 3) - 0.5f;
+            c = scale(c, 1.0f + grain * 0.025f + fibre * 0.05f);
+            break;
+        }
+        case Material::Jade: {
+            // Cloudy marbling with pale veins, warped by a second noise.
+            float wx = fbm(fx * 2.5f, fy * 2.5f, s.seed + 3, 4), wy = fbm(fx * 2.5f + 5, fy * 2.5f, s.seed + 4, 4);
+            float cloud = fbm(fx * 3 + wx * 1.6f, fy * 3 + wy * 1.6f, s.seed, 5);
+            float vein = 1.0f - std::fabs(fbm(fx * 2 + wy * 2, fy * 2 + wx * 2, s.seed + 9, 4) - 0.5f) * 14;
+            c = mix(c, s.dark, smoothstep(0.35f, 0.75f, cloud) * 0.45f);
+            c = mix(c, hex(0xF4FBF2), clamp01(vein) * 0.22f);
+            c = scale(c, 1.0f + (valueNoise(fx * 80, fy * 80, s.seed + 2) - 0.5f) * 0.02f);
+            break;
+        }
+        case Material::Parchment: {
+            float cloud = fbm(fx * 4, fy * 4, s.seed, 5) - 0.5f;
+            float grain = valueNoise(fx * 110, fy * 110, s.seed + 1) - 0.5f;
+            c = scale(c, 1.0f + cloud * 0.09f + grain * 0.03f);
+            break;
+        }
     }
     return c;
 }
 
 }  // namespace
-
 
 Image paintBody(int size, const TileStyle& s) {
     Image img(size, size);
@@ -62,8 +61,10 @@ Image paintBody(int size, const TileStyle& s) {
             Rgba c = material(s, (x + 0.5f) / size, (y + 0.5f) / size, size);
             // Rounded bevel: the surface falls off toward the edge along the outward normal.
             if (e < bevel) {
-                float gx = roundBox({p.x + 0.5f, p.y}, half - 0.5f, radius) - roundBox({p.x - 0.5f, p.y}, half - 0.5f, radius);
-                float gy = roundBox({p.x, p.y + 0.5f}, half - 0.5f, radius) - roundBox({p.x, p.y - 0.5f}, half - 0.5f, radius);
+                float gx =
+                    roundBox({p.x + 0.5f, p.y}, half - 0.5f, radius) - roundBox({p.x - 0.5f, p.y}, half - 0.5f, radius);
+                float gy =
+                    roundBox({p.x, p.y + 0.5f}, half - 0.5f, radius) - roundBox({p.x, p.y - 0.5f}, half - 0.5f, radius);
                 float gl = std::sqrt(gx * gx + gy * gy) + 1e-6f;
                 V2 outward = {gx / gl, gy / gl};
                 float t = clamp01(e / bevel);
@@ -75,7 +76,9 @@ Image paintBody(int size, const TileStyle& s) {
                 float inset = bevel + 0.035f * size;
                 float f = std::fabs(roundBox(p, half - inset, radius * 0.6f)) - 0.011f * size;
                 float line = clamp01(0.5f - f);
-                float glint = clamp01(0.5f - (std::fabs(roundBox({p.x - 1.0f, p.y - 1.0f}, half - inset, radius * 0.6f)) - 0.011f * size));
+                float glint =
+                    clamp01(0.5f - (std::fabs(roundBox({p.x - 1.0f, p.y - 1.0f}, half - inset, radius * 0.6f)) -
+                                    0.011f * size));
                 c = scale(c, 1.0f + glint * 0.10f - line * 0.22f);
             }
             // The dark groove between neighbouring cubes, anti-aliased at its inner edge.
@@ -89,9 +92,7 @@ Image paintBody(int size, const TileStyle& s) {
 
 Face::Face(int size, float symbolArea) : size_(size), unit_(size * symbolArea / 2) {}
 
-Mask Face::shape(const Sdf& s) const {
-    return rasterize(s, size_, size_, {size_ / 2.0f, size_ / 2.0f}, unit_);
-}
+Mask Face::shape(const Sdf& s) const { return rasterize(s, size_, size_, {size_ / 2.0f, size_ / 2.0f}, unit_); }
 
 Mask Face::glyph(const Font& font, char32_t cp, float hw, float hh, V2 centre) const {
     float cx = size_ / 2.0f + centre.x * unit_, cy = size_ / 2.0f + centre.y * unit_;
@@ -108,7 +109,8 @@ Mask Face::text(const Font& font, const std::u32string& str, float hw, float hh,
     int x0 = large.width(), y0 = large.height(), x1 = -1, y1 = -1;
     for (int y = 0; y < large.height(); ++y)
         for (int x = 0; x < large.width(); ++x)
-            if (large.at(x, y) > 0.0f) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            if (large.at(x, y) > 0.0f)
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
     Mask out(size_, size_);
     if (x1 < 0) return out;
     float bw = x1 + 1.0f - x0, bh = y1 + 1.0f - y0;

@@ -65,7 +65,7 @@ private:
 using FaceArt = std::function<void(Face&)>;
 
 struct TilesetArt {
-    std::string name;   // file names: tilesets/<name>.yml, .jpg, _thumb.tga
+    std::string name;  // file names: tilesets/<name>.yml, .jpg, _thumb.tga
     TileStyle style;
     std::vector<FaceArt> faces;
 };

@@ -28,8 +28,11 @@ void coins(Face& f, const std::vector<V2>& at, float r, const std::vector<Rgba>&
 // middle, and a pale stripe down one side that makes it look round.
 void stick(Face& f, V2 c, float half, float w, Rgba color) {
     auto joint = [&](float y) { return box({c.x, y}, {w * 1.3f, w * 0.28f}, w * 0.22f); };
-    Sdf body = unite({box(c, {w, half}, w * 0.6f), joint(c.y - half + w * 0.28f), joint(c.y + half - w * 0.28f), joint(c.y)});
-    f.ink(subtract(body, unite({box({c.x, c.y - w * 0.42f}, {w * 2, w * 0.07f}), box({c.x, c.y + w * 0.42f}, {w * 2, w * 0.07f})})), color);
+    Sdf body =
+        unite({box(c, {w, half}, w * 0.6f), joint(c.y - half + w * 0.28f), joint(c.y + half - w * 0.28f), joint(c.y)});
+    f.ink(subtract(body, unite({box({c.x, c.y - w * 0.42f}, {w * 2, w * 0.07f}),
+                                box({c.x, c.y + w * 0.42f}, {w * 2, w * 0.07f})})),
+          color);
     f.ink(unite({box({c.x - w * 0.4f, c.y - half * 0.5f}, {w * 0.16f, half * 0.34f}, w * 0.12f),
                  box({c.x - w * 0.4f, c.y + half * 0.5f}, {w * 0.16f, half * 0.34f}, w * 0.12f)}),
           mix(color, hex(0xFFFFFF), 0.45f));
@@ -60,8 +63,11 @@ Sdf petal(V2 base, float angle, float len, float width) {
 
 Sdf heart(V2 c, float s, bool down = true) {
     float k = down ? 1.0f : -1.0f;
-    return unite({circle({c.x - 0.3f * s, c.y - 0.25f * s * k}, 0.36f * s), circle({c.x + 0.3f * s, c.y - 0.25f * s * k}, 0.36f * s),
-                  polygon({{c.x - 0.64f * s, c.y - 0.12f * s * k}, {c.x + 0.64f * s, c.y - 0.12f * s * k}, {c.x, c.y + 0.78f * s * k}})});
+    return unite({circle({c.x - 0.3f * s, c.y - 0.25f * s * k}, 0.36f * s),
+                  circle({c.x + 0.3f * s, c.y - 0.25f * s * k}, 0.36f * s),
+                  polygon({{c.x - 0.64f * s, c.y - 0.12f * s * k},
+                           {c.x + 0.64f * s, c.y - 0.12f * s * k},
+                           {c.x, c.y + 0.78f * s * k}})});
 }
 
 }  // namespace
@@ -79,18 +85,31 @@ TilesetArt buddyTileset() {
         for (int i = 0; i < 8; ++i) f.ink(circle(polar(0.82f, i * kPi / 4), 0.1f), i % 2 ? kCrimson : kGreen);
     });
     F.push_back([](Face& f) { coins(f, {{0, -0.5f}, {0, 0.5f}}, 0.42f, {kGreen, kBlue}); });
-    F.push_back([](Face& f) { coins(f, {{-0.58f, -0.58f}, {0, 0}, {0.58f, 0.58f}}, 0.34f, {kBlue, kCrimson, kGreen}); });
-    F.push_back([](Face& f) { coins(f, {{-0.46f, -0.46f}, {0.46f, -0.46f}, {-0.46f, 0.46f}, {0.46f, 0.46f}}, 0.38f, {kBlue, kGreen, kGreen, kBlue}); });
     F.push_back([](Face& f) {
-        coins(f, {{-0.58f, -0.58f}, {0.58f, -0.58f}, {0, 0}, {-0.58f, 0.58f}, {0.58f, 0.58f}}, 0.32f, {kBlue, kGreen, kCrimson, kGreen, kBlue});
+        coins(f, {{-0.58f, -0.58f}, {0, 0}, {0.58f, 0.58f}}, 0.34f, {kBlue, kCrimson, kGreen});
+    });
+    F.push_back([](Face& f) {
+        coins(f, {{-0.46f, -0.46f}, {0.46f, -0.46f}, {-0.46f, 0.46f}, {0.46f, 0.46f}}, 0.38f,
+              {kBlue, kGreen, kGreen, kBlue});
+    });
+    F.push_back([](Face& f) {
+        coins(f, {{-0.58f, -0.58f}, {0.58f, -0.58f}, {0, 0}, {-0.58f, 0.58f}, {0.58f, 0.58f}}, 0.32f,
+              {kBlue, kGreen, kCrimson, kGreen, kBlue});
     });
     F.push_back([](Face& f) {
         coins(f, {{-0.42f, -0.64f}, {0.42f, -0.64f}, {-0.42f, 0}, {0.42f, 0}, {-0.42f, 0.64f}, {0.42f, 0.64f}}, 0.3f,
               {kGreen, kGreen, kCrimson, kCrimson, kCrimson, kCrimson});
     });
     F.push_back([](Face& f) {
-        coins(f, {{-0.62f, -0.74f}, {0, -0.52f}, {0.62f, -0.3f}, {-0.4f, 0.26f}, {0.4f, 0.26f}, {-0.4f, 0.76f}, {0.4f, 0.76f}}, 0.24f,
-              {kGreen, kGreen, kGreen, kCrimson, kCrimson, kCrimson, kCrimson});
+        coins(f,
+              {{-0.62f, -0.74f},
+               {0, -0.52f},
+               {0.62f, -0.3f},
+               {-0.4f, 0.26f},
+               {0.4f, 0.26f},
+               {-0.4f, 0.76f},
+               {0.4f, 0.76f}},
+              0.24f, {kGreen, kGreen, kGreen, kCrimson, kCrimson, kCrimson, kCrimson});
     });
     F.push_back([](Face& f) {
         std::vector<V2> at;
@@ -110,23 +129,27 @@ TilesetArt buddyTileset() {
         f.ink(unite({petal({0.05f, -0.1f}, -0.5f, 0.8f, 0.16f), petal({-0.05f, 0.3f}, kPi + 0.45f, 0.75f, 0.15f),
                      petal({0.05f, 0.55f}, -0.2f, 0.6f, 0.13f)}),
               kLeaf);
-        f.ink(unite({box({0, 0}, {0.11f, 0.92f}, 0.08f), box({0, -0.45f}, {0.15f, 0.04f}), box({0, 0.1f}, {0.15f, 0.04f}),
-                     box({0, 0.6f}, {0.15f, 0.04f})}),
+        f.ink(unite({box({0, 0}, {0.11f, 0.92f}, 0.08f), box({0, -0.45f}, {0.15f, 0.04f}),
+                     box({0, 0.1f}, {0.15f, 0.04f}), box({0, 0.6f}, {0.15f, 0.04f})}),
               kGreen);
     });
     F.push_back([](Face& f) { sticks(f, {{0, -0.5f}, {0, 0.5f}}, 0.42f, 0.13f, {kGreen}); });
     F.push_back([](Face& f) { sticks(f, {{0, -0.5f}, {-0.32f, 0.5f}, {0.32f, 0.5f}}, 0.42f, 0.12f, {kGreen}); });
-    F.push_back([](Face& f) { sticks(f, {{-0.36f, -0.5f}, {0.36f, -0.5f}, {-0.36f, 0.5f}, {0.36f, 0.5f}}, 0.42f, 0.12f, {kGreen, kBlue, kBlue, kGreen}); });
     F.push_back([](Face& f) {
-        sticks(f, {{-0.56f, -0.5f}, {0.56f, -0.5f}, {0, 0}, {-0.56f, 0.5f}, {0.56f, 0.5f}}, 0.42f, 0.11f, {kGreen, kGreen, kCrimson, kGreen, kGreen});
+        sticks(f, {{-0.36f, -0.5f}, {0.36f, -0.5f}, {-0.36f, 0.5f}, {0.36f, 0.5f}}, 0.42f, 0.12f,
+               {kGreen, kBlue, kBlue, kGreen});
+    });
+    F.push_back([](Face& f) {
+        sticks(f, {{-0.56f, -0.5f}, {0.56f, -0.5f}, {0, 0}, {-0.56f, 0.5f}, {0.56f, 0.5f}}, 0.42f, 0.11f,
+               {kGreen, kGreen, kCrimson, kGreen, kGreen});
     });
     F.push_back([](Face& f) {
         sticks(f, {{-0.56f, -0.5f}, {0, -0.5f}, {0.56f, -0.5f}, {-0.56f, 0.5f}, {0, 0.5f}, {0.56f, 0.5f}}, 0.42f, 0.11f,
                {kGreen, kGreen, kGreen, kBlue, kBlue, kBlue});
     });
     F.push_back([](Face& f) {
-        sticks(f, {{0, -0.68f}, {-0.56f, 0.0f}, {0, 0.0f}, {0.56f, 0.0f}, {-0.56f, 0.68f}, {0, 0.68f}, {0.56f, 0.68f}}, 0.27f, 0.11f,
-               {kCrimson, kGreen, kGreen, kGreen, kGreen, kGreen, kGreen});
+        sticks(f, {{0, -0.68f}, {-0.56f, 0.0f}, {0, 0.0f}, {0.56f, 0.0f}, {-0.56f, 0.68f}, {0, 0.68f}, {0.56f, 0.68f}},
+               0.27f, 0.11f, {kCrimson, kGreen, kGreen, kGreen, kGreen, kGreen, kGreen});
     });
     F.push_back([](Face& f) {
         std::vector<V2> at;
@@ -173,9 +196,11 @@ TilesetArt buddyTileset() {
         f.ink(segment({0.1f, 0.1f}, {0.75f, 0.9f}, 0.06f), kGreen);
     });
     F.push_back([](Face& f) {
-        f.ink(unite({outline(box({0, 0}, {0.72f, 0.88f}, 0.05f), 0.07f), outline(box({0, 0}, {0.44f, 0.6f}, 0.03f), 0.05f)}), kBlue);
-        f.ink(unite({box({0, -0.74f}, {0.12f, 0.06f}), box({0, 0.74f}, {0.12f, 0.06f}), box({-0.58f, 0}, {0.06f, 0.12f}),
-                     box({0.58f, 0}, {0.06f, 0.12f})}),
+        f.ink(unite({outline(box({0, 0}, {0.72f, 0.88f}, 0.05f), 0.07f),
+                     outline(box({0, 0}, {0.44f, 0.6f}, 0.03f), 0.05f)}),
+              kBlue);
+        f.ink(unite({box({0, -0.74f}, {0.12f, 0.06f}), box({0, 0.74f}, {0.12f, 0.06f}),
+                     box({-0.58f, 0}, {0.06f, 0.12f}), box({0.58f, 0}, {0.06f, 0.12f})}),
               kBlue);
     });
 
@@ -191,7 +216,8 @@ TilesetArt buddyTileset() {
         f.ink(unite({petal({0, 0.1f}, -kPi / 2, 0.95f, 0.2f), petal({0, 0.1f}, -kPi / 2 + 2.1f, 0.85f, 0.2f),
                      petal({0, 0.1f}, -kPi / 2 - 2.1f, 0.85f, 0.2f)}),
               kPurple);
-        f.ink(unite({petal({0, 0.1f}, -kPi / 2 + 1.0f, 0.55f, 0.13f), petal({0, 0.1f}, -kPi / 2 - 1.0f, 0.55f, 0.13f)}), kPink);
+        f.ink(unite({petal({0, 0.1f}, -kPi / 2 + 1.0f, 0.55f, 0.13f), petal({0, 0.1f}, -kPi / 2 - 1.0f, 0.55f, 0.13f)}),
+              kPink);
         f.ink(circle({0, 0.1f}, 0.12f), kGold);
     });
     F.push_back([](Face& f) {
@@ -205,7 +231,8 @@ TilesetArt buddyTileset() {
     F.push_back([](Face& f) {
         V2 base = {0, 0.55f};
         f.ink(unite({petal(base, -kPi / 2 - 0.75f, 0.95f, 0.24f), petal(base, -kPi / 2 + 0.75f, 0.95f, 0.24f)}), kPink);
-        f.ink(unite({petal(base, -kPi / 2, 1.25f, 0.3f), petal(base, -kPi / 2 - 1.35f, 0.8f, 0.16f), petal(base, -kPi / 2 + 1.35f, 0.8f, 0.16f)}),
+        f.ink(unite({petal(base, -kPi / 2, 1.25f, 0.3f), petal(base, -kPi / 2 - 1.35f, 0.8f, 0.16f),
+                     petal(base, -kPi / 2 + 1.35f, 0.8f, 0.16f)}),
               hex(0xE0668E));
         f.ink(unite({box({0, 0.8f}, {0.7f, 0.05f}, 0.04f)}), kTeal);
     });
@@ -244,7 +271,9 @@ TilesetArt buddyTileset() {
         f.ink(segment({-0.62f, 0.62f}, {-0.88f, 0.88f}, 0.05f), kBrown);
     });
     F.push_back([](Face& f) {
-        f.ink(unite({petal({0, 0.05f}, -kPi / 2 - 0.7f, 0.8f, 0.24f), petal({0, -0.15f}, -kPi / 2 + 0.75f, 0.7f, 0.22f)}), kLeaf);
+        f.ink(
+            unite({petal({0, 0.05f}, -kPi / 2 - 0.7f, 0.8f, 0.24f), petal({0, -0.15f}, -kPi / 2 + 0.75f, 0.7f, 0.22f)}),
+            kLeaf);
         f.ink(arc({0.6f, 0.05f}, 0.6f, kPi * 0.5f, kPi * 1.02f, 0.055f), kGreen);
         f.ink(box({0, 0.74f}, {0.78f, 0.08f}, 0.05f), kBrown);
     });
@@ -277,11 +306,14 @@ TilesetArt buddyTileset() {
         f.ink(subtract(body, circle({-0.45f, -0.36f}, 0.06f)), kBrown);
         f.ink(polygon({{-0.6f, -0.36f}, {-0.92f, -0.24f}, {-0.6f, -0.18f}}), kGold);
         f.ink(ellipse({0.18f, 0.08f}, {0.3f, 0.16f}, -0.5f), kCrimson);
-        f.ink(unite({segment({-0.05f, 0.5f}, {-0.12f, 0.85f}, 0.04f), segment({0.2f, 0.5f}, {0.18f, 0.85f}, 0.04f)}), kGold);
+        f.ink(unite({segment({-0.05f, 0.5f}, {-0.12f, 0.85f}, 0.04f), segment({0.2f, 0.5f}, {0.18f, 0.85f}, 0.04f)}),
+              kGold);
     });
     F.push_back([](Face& f) {  // butterfly
-        f.ink(unite({ellipse({-0.44f, -0.3f}, {0.44f, 0.32f}, 0.55f), ellipse({0.44f, -0.3f}, {0.44f, 0.32f}, -0.55f)}), kPurple);
-        f.ink(unite({ellipse({-0.34f, 0.38f}, {0.32f, 0.24f}, -0.5f), ellipse({0.34f, 0.38f}, {0.32f, 0.24f}, 0.5f)}), kPink);
+        f.ink(unite({ellipse({-0.44f, -0.3f}, {0.44f, 0.32f}, 0.55f), ellipse({0.44f, -0.3f}, {0.44f, 0.32f}, -0.55f)}),
+              kPurple);
+        f.ink(unite({ellipse({-0.34f, 0.38f}, {0.32f, 0.24f}, -0.5f), ellipse({0.34f, 0.38f}, {0.32f, 0.24f}, 0.5f)}),
+              kPink);
         f.ink(unite({box({0, 0.05f}, {0.07f, 0.6f}, 0.06f), arc({-0.35f, -0.6f}, 0.35f, -0.4f, 0.1f, 0.03f),
                      arc({0.35f, -0.6f}, 0.35f, kPi - 0.1f, kPi + 0.4f, 0.03f)}),
               kInk);
@@ -290,19 +322,24 @@ TilesetArt buddyTileset() {
         f.ink(subtract(ellipse({0, 0.05f}, {0.58f, 0.62f}),
                        unite({outline(ellipse({0, 0.05f}, {0.28f, 0.62f}), 0.03f), box({0, 0.05f}, {0.02f, 0.62f})})),
               kCrimson);
-        f.ink(unite({box({0, -0.6f}, {0.3f, 0.08f}, 0.03f), box({0, 0.7f}, {0.3f, 0.08f}, 0.03f), segment({0, -0.95f}, {0, -0.6f}, 0.03f)}), kGold);
+        f.ink(unite({box({0, -0.6f}, {0.3f, 0.08f}, 0.03f), box({0, 0.7f}, {0.3f, 0.08f}, 0.03f),
+                     segment({0, -0.95f}, {0, -0.6f}, 0.03f)}),
+              kGold);
         f.ink(unite({segment({0, 0.75f}, {0, 0.97f}, 0.05f), segment({-0.1f, 0.8f}, {-0.14f, 0.97f}, 0.03f),
                      segment({0.1f, 0.8f}, {0.14f, 0.97f}, 0.03f)}),
               kOrange);
     });
     F.push_back([](Face& f) {  // folding fan
         V2 c = {0, 0.6f};
-        Sdf sector = intersect(subtract(circle(c, 1.35f), circle(c, 0.45f)),
-                               polygon({c, c + polar(2, -kPi / 2 - 1.05f), c + polar(2, -kPi / 2), c + polar(2, -kPi / 2 + 1.05f)}));
+        Sdf sector = intersect(
+            subtract(circle(c, 1.35f), circle(c, 0.45f)),
+            polygon({c, c + polar(2, -kPi / 2 - 1.05f), c + polar(2, -kPi / 2), c + polar(2, -kPi / 2 + 1.05f)}));
         std::vector<Sdf> folds;
         for (int i = 1; i < 8; ++i) folds.push_back(segment(c, c + polar(2, -kPi / 2 - 1.05f + i * 2.1f / 8), 0.025f));
         f.ink(subtract(sector, unite(folds)), kTeal);
-        f.ink(unite({circle(c, 0.12f), segment(c, c + polar(0.5f, -kPi / 2 - 1.05f), 0.04f), segment(c, c + polar(0.5f, -kPi / 2 + 1.05f), 0.04f)}), kBrown);
+        f.ink(unite({circle(c, 0.12f), segment(c, c + polar(0.5f, -kPi / 2 - 1.05f), 0.04f),
+                     segment(c, c + polar(0.5f, -kPi / 2 + 1.05f), 0.04f)}),
+              kBrown);
     });
     F.push_back([](Face& f) {  // bell
         std::vector<V2> side = bezier({-0.12f, -0.7f}, {-0.55f, -0.68f}, {-0.5f, 0.2f}, {-0.82f, 0.52f});
@@ -320,27 +357,38 @@ TilesetArt buddyTileset() {
         f.ink(circle({-0.52f, 0}, 0.1f), kCrimson);
     });
     F.push_back([](Face& f) {  // crown
-        f.ink(unite({polygon({{-0.8f, 0.45f}, {-0.88f, -0.45f}, {-0.42f, 0.0f}, {0, -0.62f}, {0.42f, 0.0f}, {0.88f, -0.45f}, {0.8f, 0.45f}}),
+        f.ink(unite({polygon({{-0.8f, 0.45f},
+                              {-0.88f, -0.45f},
+                              {-0.42f, 0.0f},
+                              {0, -0.62f},
+                              {0.42f, 0.0f},
+                              {0.88f, -0.45f},
+                              {0.8f, 0.45f}}),
                      box({0, 0.6f}, {0.8f, 0.1f}, 0.03f)}),
               kGold);
-        f.ink(unite({circle({-0.88f, -0.52f}, 0.1f), circle({0, -0.7f}, 0.11f), circle({0.88f, -0.52f}, 0.1f)}), kCrimson);
+        f.ink(unite({circle({-0.88f, -0.52f}, 0.1f), circle({0, -0.7f}, 0.11f), circle({0.88f, -0.52f}, 0.1f)}),
+              kCrimson);
         f.ink(unite({circle({-0.4f, 0.3f}, 0.07f), circle({0, 0.3f}, 0.08f), circle({0.4f, 0.3f}, 0.07f)}), kBlue);
     });
     F.push_back([](Face& f) {  // anchor
-        f.ink(unite({ring({0, -0.72f}, 0.16f, 0.06f), box({0, 0.05f}, {0.07f, 0.65f}), box({0, -0.38f}, {0.42f, 0.06f}, 0.03f),
-                     arc({0, 0.05f}, 0.68f, 0.35f, kPi - 0.35f, 0.07f),
-                     polygon({{0.52f, 0.05f}, {0.85f, 0.12f}, {0.68f, 0.38f}}), polygon({{-0.52f, 0.05f}, {-0.85f, 0.12f}, {-0.68f, 0.38f}})}),
+        f.ink(unite({ring({0, -0.72f}, 0.16f, 0.06f), box({0, 0.05f}, {0.07f, 0.65f}),
+                     box({0, -0.38f}, {0.42f, 0.06f}, 0.03f), arc({0, 0.05f}, 0.68f, 0.35f, kPi - 0.35f, 0.07f),
+                     polygon({{0.52f, 0.05f}, {0.85f, 0.12f}, {0.68f, 0.38f}}),
+                     polygon({{-0.52f, 0.05f}, {-0.85f, 0.12f}, {-0.68f, 0.38f}})}),
               kSlate);
     });
     F.push_back([](Face& f) {  // umbrella
         Sdf canopy = intersect(circle({0, 0.05f}, 0.9f), box({0, -0.5f}, {1.0f, 0.55f}));
-        canopy = subtract(canopy, unite({circle({-0.6f, 0.08f}, 0.3f), circle({0, 0.08f}, 0.3f), circle({0.6f, 0.08f}, 0.3f)}));
+        canopy = subtract(canopy,
+                          unite({circle({-0.6f, 0.08f}, 0.3f), circle({0, 0.08f}, 0.3f), circle({0.6f, 0.08f}, 0.3f)}));
         f.ink(canopy, kCrimson);
         f.ink(unite({segment({0, -0.85f}, {0, 0.6f}, 0.05f), arc({-0.18f, 0.6f}, 0.18f, 0, kPi, 0.05f)}), kBrown);
     });
     F.push_back([](Face& f) {  // mountains
-        Sdf peaks = unite({polygon({{-0.95f, 0.7f}, {-0.2f, -0.75f}, {0.55f, 0.7f}}), polygon({{-0.1f, 0.7f}, {0.45f, -0.25f}, {0.98f, 0.7f}})});
-        Sdf snow = polygon({{-0.2f, -0.75f}, {-0.44f, -0.28f}, {-0.3f, -0.36f}, {-0.2f, -0.24f}, {-0.08f, -0.36f}, {0.04f, -0.28f}});
+        Sdf peaks = unite({polygon({{-0.95f, 0.7f}, {-0.2f, -0.75f}, {0.55f, 0.7f}}),
+                           polygon({{-0.1f, 0.7f}, {0.45f, -0.25f}, {0.98f, 0.7f}})});
+        Sdf snow = polygon(
+            {{-0.2f, -0.75f}, {-0.44f, -0.28f}, {-0.3f, -0.36f}, {-0.2f, -0.24f}, {-0.08f, -0.36f}, {0.04f, -0.28f}});
         f.ink(subtract(peaks, snow), kSlate);
         f.ink(box({0, 0.78f}, {0.95f, 0.06f}), kTeal);
     });
@@ -360,19 +408,23 @@ TilesetArt buddyTileset() {
               kBlue);
     });
     F.push_back([](Face& f) {  // pine
-        f.ink(unite({polygon({{0, -0.95f}, {0.42f, -0.4f}, {-0.42f, -0.4f}}), polygon({{0, -0.6f}, {0.6f, 0.05f}, {-0.6f, 0.05f}}),
+        f.ink(unite({polygon({{0, -0.95f}, {0.42f, -0.4f}, {-0.42f, -0.4f}}),
+                     polygon({{0, -0.6f}, {0.6f, 0.05f}, {-0.6f, 0.05f}}),
                      polygon({{0, -0.2f}, {0.8f, 0.55f}, {-0.8f, 0.55f}})}),
               kGreen);
         f.ink(box({0, 0.74f}, {0.12f, 0.2f}), kBrown);
     });
     F.push_back([](Face& f) {  // mushroom
         Sdf cap = intersect(ellipse({0, 0.05f}, {0.85f, 0.72f}), box({0, -0.4f}, {1, 0.45f}));
-        f.ink(subtract(cap, unite({circle({-0.4f, -0.2f}, 0.12f), circle({0.1f, -0.45f}, 0.1f), circle({0.45f, -0.12f}, 0.11f)})), kCrimson);
+        f.ink(subtract(cap, unite({circle({-0.4f, -0.2f}, 0.12f), circle({0.1f, -0.45f}, 0.1f),
+                                   circle({0.45f, -0.12f}, 0.11f)})),
+              kCrimson);
         f.ink(box({0, 0.45f}, {0.22f, 0.4f}, 0.12f), kBrown);
     });
     F.push_back([](Face& f) {  // coin with a square hole
         f.ink(subtract(unite({ring({0, 0}, 0.82f, 0.1f), subtract(circle({0, 0}, 0.6f), box({0, 0}, {0.3f, 0.3f}))}),
-                       unite({circle({0, -0.46f}, 0.06f), circle({0, 0.46f}, 0.06f), circle({-0.46f, 0}, 0.06f), circle({0.46f, 0}, 0.06f)})),
+                       unite({circle({0, -0.46f}, 0.06f), circle({0, 0.46f}, 0.06f), circle({-0.46f, 0}, 0.06f),
+                              circle({0.46f, 0}, 0.06f)})),
               kGold);
     });
     return art;

@@ -31,7 +31,8 @@ TilesetArt celestialTileset() {
     for (char32_t c = 0x2648; c <= 0x2653; ++c)
         F.push_back([c](Face& f) { f.ink(f.glyph(sansBoldFont(), c, 0.8f, 0.8f), kNavy); });
     // The sun, the moon and the planets.
-    for (char32_t c : {U'\u2609', U'\u263D', U'\u263F', U'\u2640', U'\u2642', U'\u2643', U'\u2644', U'\u2645', U'\u2646', U'\u2647'})
+    for (char32_t c :
+         {U'\u2609', U'\u263D', U'\u263F', U'\u2640', U'\u2642', U'\u2643', U'\u2644', U'\u2645', U'\u2646', U'\u2647'})
         F.push_back([c](Face& f) { f.ink(f.glyph(sansBoldFont(), c, 0.78f, 0.82f), kCrimson); });
 
     // Stars.
@@ -46,14 +47,16 @@ TilesetArt celestialTileset() {
     });
     F.push_back([](Face& f) {  // hexagram of two outlined triangles
         std::vector<V2> up, down;
-        for (int i = 0; i < 3; ++i) up.push_back(polar(0.92f, -kPi / 2 + i * 2 * kPi / 3)), down.push_back(polar(0.92f, kPi / 2 + i * 2 * kPi / 3));
+        for (int i = 0; i < 3; ++i)
+            up.push_back(polar(0.92f, -kPi / 2 + i * 2 * kPi / 3)),
+                down.push_back(polar(0.92f, kPi / 2 + i * 2 * kPi / 3));
         f.ink(unite({polyline(up, 0.075f, true), polyline(down, 0.075f, true)}), kBronze);
     });
 
     // Moons.
     F.push_back([](Face& f) {
-        f.ink(subtract(circle({0, 0}, 0.85f), unite({circle({-0.3f, -0.25f}, 0.2f), circle({0.3f, 0.2f}, 0.14f), circle({-0.1f, 0.45f}, 0.1f),
-                                                   circle({0.35f, -0.42f}, 0.08f)})),
+        f.ink(subtract(circle({0, 0}, 0.85f), unite({circle({-0.3f, -0.25f}, 0.2f), circle({0.3f, 0.2f}, 0.14f),
+                                                     circle({-0.1f, 0.45f}, 0.1f), circle({0.35f, -0.42f}, 0.08f)})),
               kViolet);
     });
     F.push_back([](Face& f) {
@@ -85,19 +88,24 @@ TilesetArt celestialTileset() {
               kTeal);
     });
     F.push_back([](Face& f) {  // telescope
-        f.ink(unite({box({-0.05f, -0.2f}, {0.62f, 0.15f}, 0.03f, -0.5f), box({0.52f, -0.5f}, {0.12f, 0.22f}, 0.03f, -0.5f),
-                     box({-0.62f, 0.1f}, {0.1f, 0.1f}, 0.02f, -0.5f)}),
-              kTeal);
-        f.ink(unite({segment({0, 0}, {-0.5f, 0.9f}, 0.05f), segment({0, 0}, {0, 0.9f}, 0.05f), segment({0, 0}, {0.5f, 0.9f}, 0.05f)}), kInk);
+        f.ink(
+            unite({box({-0.05f, -0.2f}, {0.62f, 0.15f}, 0.03f, -0.5f),
+                   box({0.52f, -0.5f}, {0.12f, 0.22f}, 0.03f, -0.5f), box({-0.62f, 0.1f}, {0.1f, 0.1f}, 0.02f, -0.5f)}),
+            kTeal);
+        f.ink(unite({segment({0, 0}, {-0.5f, 0.9f}, 0.05f), segment({0, 0}, {0, 0.9f}, 0.05f),
+                     segment({0, 0}, {0.5f, 0.9f}, 0.05f)}),
+              kInk);
     });
     F.push_back([](Face& f) {  // atom
-        f.ink(unite({outline(ellipse({0, 0}, {0.92f, 0.32f}, 0), 0.05f), outline(ellipse({0, 0}, {0.92f, 0.32f}, kPi / 3), 0.05f),
+        f.ink(unite({outline(ellipse({0, 0}, {0.92f, 0.32f}, 0), 0.05f),
+                     outline(ellipse({0, 0}, {0.92f, 0.32f}, kPi / 3), 0.05f),
                      outline(ellipse({0, 0}, {0.92f, 0.32f}, -kPi / 3), 0.05f)}),
               kTeal);
         f.ink(circle({0, 0}, 0.16f), kCrimson);
     });
     F.push_back([](Face& f) {  // constellation
-        std::vector<V2> p = {{-0.85f, -0.55f}, {-0.4f, -0.35f}, {-0.05f, -0.15f}, {0.3f, 0.05f}, {0.35f, 0.6f}, {0.85f, 0.7f}, {0.88f, 0.12f}};
+        std::vector<V2> p = {{-0.85f, -0.55f}, {-0.4f, -0.35f}, {-0.05f, -0.15f}, {0.3f, 0.05f},
+                             {0.35f, 0.6f},    {0.85f, 0.7f},   {0.88f, 0.12f}};
         std::vector<Sdf> parts = {polyline(p, 0.03f), segment(p[3], p[6], 0.03f)};
         for (V2 q : p) parts.push_back(star(q, 4, 0.16f, 0.05f, 0));
         f.ink(unite(parts), kTeal);
@@ -114,12 +122,14 @@ TilesetArt celestialTileset() {
     });
     F.push_back([](Face& f) {  // sun with rays
         std::vector<Sdf> rays;
-        for (int i = 0; i < 8; ++i) rays.push_back(segment(polar(0.55f, i * kPi / 4), polar(0.92f, i * kPi / 4), 0.07f));
+        for (int i = 0; i < 8; ++i)
+            rays.push_back(segment(polar(0.55f, i * kPi / 4), polar(0.92f, i * kPi / 4), 0.07f));
         f.ink(unite({unite(rays), circle({0, 0}, 0.38f)}), kBronze);
     });
     F.push_back([](Face& f) {  // globe
-        f.ink(unite({ring({0, 0}, 0.85f, 0.06f), outline(ellipse({0, 0}, {0.42f, 0.85f}), 0.045f), box({0, 0}, {0.85f, 0.045f}),
-                     box({0, 0}, {0.045f, 0.85f}), intersect(outline(ellipse({0, -0.85f}, {1.2f, 0.55f}), 0.045f), circle({0, 0}, 0.85f)),
+        f.ink(unite({ring({0, 0}, 0.85f, 0.06f), outline(ellipse({0, 0}, {0.42f, 0.85f}), 0.045f),
+                     box({0, 0}, {0.85f, 0.045f}), box({0, 0}, {0.045f, 0.85f}),
+                     intersect(outline(ellipse({0, -0.85f}, {1.2f, 0.55f}), 0.045f), circle({0, 0}, 0.85f)),
                      intersect(outline(ellipse({0, 0.85f}, {1.2f, 0.55f}), 0.045f), circle({0, 0}, 0.85f))}),
               kTeal);
     });
@@ -134,8 +144,12 @@ TilesetArt celestialTileset() {
     F.push_back([](Face& f) { f.ink(regular({0, 0.06f}, 5, 0.88f, -kPi / 2), kNavy); });
     F.push_back([](Face& f) { f.ink(regular({0, 0}, 6, 0.88f, 0), kViolet); });
     F.push_back([](Face& f) { f.ink(outline(regular({0, 0}, 8, 0.86f, kPi / 8), 0.08f), kViolet); });
-    F.push_back([](Face& f) { f.ink(unite({box({0, 0}, {0.85f, 0.18f}, 0.04f), box({0, 0}, {0.18f, 0.85f}, 0.04f)}), kCrimson); });
-    F.push_back([](Face& f) { f.ink(unite({ring({0, 0}, 0.82f, 0.07f), ring({0, 0}, 0.5f, 0.07f), circle({0, 0}, 0.2f)}), kCrimson); });
+    F.push_back([](Face& f) {
+        f.ink(unite({box({0, 0}, {0.85f, 0.18f}, 0.04f), box({0, 0}, {0.18f, 0.85f}, 0.04f)}), kCrimson);
+    });
+    F.push_back([](Face& f) {
+        f.ink(unite({ring({0, 0}, 0.82f, 0.07f), ring({0, 0}, 0.5f, 0.07f), circle({0, 0}, 0.2f)}), kCrimson);
+    });
     F.push_back([](Face& f) {  // spiral
         std::vector<V2> pts;
         for (int i = 0; i <= 80; ++i) {
@@ -147,7 +161,8 @@ TilesetArt celestialTileset() {
     F.push_back([](Face& f) { f.ink(f.glyph(sansBoldFont(), U'\u221E', 0.9f, 0.5f), kNavy); });
     F.push_back([](Face& f) {  // yin and yang
         Sdf disc = circle({0, 0}, 0.85f);
-        Sdf dark = unite({subtract(intersect(disc, box({0.5f, 0}, {0.5f, 1})), circle({0, -0.425f}, 0.425f)), circle({0, 0.425f}, 0.425f)});
+        Sdf dark = unite({subtract(intersect(disc, box({0.5f, 0}, {0.5f, 1})), circle({0, -0.425f}, 0.425f)),
+                          circle({0, 0.425f}, 0.425f)});
         f.ink(subtract(dark, circle({0, 0.425f}, 0.12f)), kInk);
         f.ink(ring({0, 0}, 0.85f, 0.04f), kInk);
         f.ink(circle({0, -0.425f}, 0.12f), kInk);
@@ -156,12 +171,17 @@ TilesetArt celestialTileset() {
         std::vector<Sdf> loops;
         for (int i = 0; i < 3; ++i) {
             float a = -kPi / 2 + i * 2 * kPi / 3;
-            loops.push_back(outline(intersect(circle(polar(0.5f, a + kPi / 3), 0.86f), circle(polar(0.5f, a - kPi / 3), 0.86f)), 0.06f));
+            loops.push_back(outline(
+                intersect(circle(polar(0.5f, a + kPi / 3), 0.86f), circle(polar(0.5f, a - kPi / 3), 0.86f)), 0.06f));
         }
         loops.push_back(ring({0, 0}, 0.42f, 0.05f));
         f.ink(unite(loops), kViolet);
     });
-    F.push_back([](Face& f) { f.ink(unite({polygon({{-0.6f, -0.85f}, {0.6f, -0.85f}, {0, 0}}), polygon({{-0.6f, 0.85f}, {0.6f, 0.85f}, {0, 0}})}), kBronze); });
+    F.push_back([](Face& f) {
+        f.ink(unite({polygon({{-0.6f, -0.85f}, {0.6f, -0.85f}, {0, 0}}),
+                     polygon({{-0.6f, 0.85f}, {0.6f, 0.85f}, {0, 0}})}),
+              kBronze);
+    });
     F.push_back([](Face& f) {
         f.ink(outline(regular({0, 0.16f}, 3, 0.95f, -kPi / 2), 0.06f), kNavy);
         f.ink(circle({0, 0.16f}, 0.3f), kCrimson);
@@ -188,7 +208,9 @@ TilesetArt celestialTileset() {
         f.ink(star({0.45f, 0}, 5, 0.32f, 0.13f, kPi), kCrimson);
     });
     F.push_back([](Face& f) {
-        f.ink(unite({outline(box({0, 0}, {0.82f, 0.82f}), 0.06f), outline(box({0, 0}, {0.52f, 0.52f}), 0.06f), box({0, 0}, {0.2f, 0.2f})}), kViolet);
+        f.ink(unite({outline(box({0, 0}, {0.82f, 0.82f}), 0.06f), outline(box({0, 0}, {0.52f, 0.52f}), 0.06f),
+                     box({0, 0}, {0.2f, 0.2f})}),
+              kViolet);
     });
     F.push_back([](Face& f) {  // eye
         Sdf lens = intersect(circle({0, 0.9f}, 1.3f), circle({0, -0.9f}, 1.3f));

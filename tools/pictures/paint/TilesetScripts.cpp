@@ -21,14 +21,14 @@ TilesetArt scriptsTileset() {
         Rgba ink;
     };
     const Script scripts[] = {
-        {U"FGJKQR&\u00DF", &serifBoldFont(), hex(0x1E1A18)},                      // Latin
-        {U"234578", &serifBoldFont(), hex(0x9A1C22)},                             // numerals
+        {U"FGJKQR&\u00DF", &serifBoldFont(), hex(0x1E1A18)},                                                 // Latin
+        {U"234578", &serifBoldFont(), hex(0x9A1C22)},                                                        // numerals
         {U"\u0394\u03B3\u03BE\u039E\u03A0\u03A3\u03A6\u03A8\u03A9\u03BB", &serifBoldFont(), hex(0x1C3474)},  // Greek
-        {U"\u0411\u0416\u0428\u042E\u0414\u0427\u042D\u0409", &serifBoldFont(), hex(0x8A2434)},            // Cyrillic
-        {U"\u05D0\u05D2\u05DC\u05DE\u05E7\u05E6\u05E9\u05D8", &sansBoldFont(), hex(0x1F5E35)},             // Hebrew
-        {U"\u0639\u062D\u0633\u0635\u0637\u0643\u0642\u064A", &sansBoldFont(), hex(0x0D5C66)},             // Arabic
-        {U"\u10D0\u10D5\u10D6\u10D7\u10DA\u10DF\u10E8\u10EF", &serifBoldFont(), hex(0x5A2C82)},            // Georgian
-        {U"\u053A\u053D\u053E\u0541\u0543\u0542\u0556\u0554", &serifBoldFont(), hex(0x7A4418)},            // Armenian
+        {U"\u0411\u0416\u0428\u042E\u0414\u0427\u042D\u0409", &serifBoldFont(), hex(0x8A2434)},              // Cyrillic
+        {U"\u05D0\u05D2\u05DC\u05DE\u05E7\u05E6\u05E9\u05D8", &sansBoldFont(), hex(0x1F5E35)},               // Hebrew
+        {U"\u0639\u062D\u0633\u0635\u0637\u0643\u0642\u064A", &sansBoldFont(), hex(0x0D5C66)},               // Arabic
+        {U"\u10D0\u10D5\u10D6\u10D7\u10DA\u10DF\u10E8\u10EF", &serifBoldFont(), hex(0x5A2C82)},              // Georgian
+        {U"\u053A\u053D\u053E\u0541\u0543\u0542\u0556\u0554", &serifBoldFont(), hex(0x7A4418)},              // Armenian
     };
     for (const Script& s : scripts)
         for (const char32_t* c = s.letters; *c; ++c) {
