@@ -100,14 +100,7 @@ int virtualKey(SDL_Keycode key) {
 
 namespace {
 
-InputEvent makeEvent(EventKind kind, int a = 0, int b = 0, int c = 0) {
-    InputEvent e;
-    e.kind = kind;
-    e.a = a;
-    e.b = b;
-    e.c = c;
-    return e;
-}
+InputEvent makeEvent(EventKind kind, int a = 0, int b = 0, int c = 0) { return InputEvent::make(kind, a, b, c); }
 
 void pushSize(SdlEventState& state, EventQueue& queue, int width, int height, bool user) {
     if (!user && width == state.width && height == state.height) return;

@@ -28,6 +28,16 @@ struct InputEvent {
     int a = 0, b = 0, c = 0;
     std::string text;
 
+    // An event of a kind with its arguments (no text).
+    static InputEvent make(EventKind kind, int a = 0, int b = 0, int c = 0) {
+        InputEvent e;
+        e.kind = kind;
+        e.a = a;
+        e.b = b;
+        e.c = c;
+        return e;
+    }
+
     bool operator==(const InputEvent& o) const {
         return kind == o.kind && a == o.a && b == o.b && c == o.c && text == o.text;
     }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 namespace content {
 
 struct Tool {
@@ -39,15 +41,7 @@ struct Picture {
 Picture decode(const std::filesystem::path& path);
 
 // A fresh, empty temporary folder, removed when the object goes away.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = support::TempFolder;
 
 // The value of attribute `name` in the first tag of `text` that starts with `tag`
 // (for example "<texture"), or "" when there is none.

@@ -57,14 +57,7 @@ SDL_Event quit() {
     return e;
 }
 
-InputEvent ev(EventKind kind, int a = 0, int b = 0, int c = 0) {
-    InputEvent e;
-    e.kind = kind;
-    e.a = a;
-    e.b = b;
-    e.c = c;
-    return e;
-}
+InputEvent ev(EventKind kind, int a = 0, int b = 0, int c = 0) { return InputEvent::make(kind, a, b, c); }
 
 std::string describe(const InputEvent& e) {
     return std::to_string(static_cast<int>(e.kind)) + "(" + std::to_string(e.a) + "," + std::to_string(e.b) + "," +

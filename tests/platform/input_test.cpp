@@ -7,13 +7,7 @@
 
 namespace {
 
-InputEvent move(int x, int y) {
-    InputEvent e;
-    e.kind = EventKind::MouseMove;
-    e.a = x;
-    e.b = y;
-    return e;
-}
+InputEvent move(int x, int y) { return InputEvent::make(EventKind::MouseMove, x, y); }
 
 TEST(EventQueue, MotionIsCoalescedUpToTheNextOtherEvent) {
     EventQueue queue;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Audio.h"
+#include "support/TempFolder.h"
 
 #include <cstdint>
 #include <string>
@@ -25,17 +26,6 @@ std::string encodeOgg(const std::vector<int16_t>& samples, int channels, uint32_
 void writeFile(const std::string& path, const std::string& contents);
 
 // A fresh folder under the system's temporary folder, removed with its contents.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using TempDir = support::TempFolder;
 
 }  // namespace fixtures
