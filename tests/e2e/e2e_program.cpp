@@ -148,6 +148,35 @@ TEST(Program, ASecondStartEndsSilentlyUnlessAskedFor) {
     EXPECT_NE(second.log().find("Tessara v1.14"), std::string::npos);
 }
 
+// A second game and the editor started in the running game's own folder add
+// their lines to its log.txt: the running copy's lines stay, none is overwritten
+// and no gap of NUL bytes appears when it writes on.
+TEST(Program, CopiesInOneFolderShareOneReadableLog) {
+    GameCopy game("shared_log", kOutput + "/program_runtime_shared_log");
+    // Not replayed: the window system's close (here a SIGTERM) ends it later.
+    pid_t running = game.start({});
+    for (int i = 0; i < 300 && game.log().find("Textures scale") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string before = game.log();
+    ASSERT_NE(before.find("Textures scale"), std::string::npos) << before;
+
+    std::string quick = writeJournal(game.folder + "quick.txt", "0 start\n50 close\n");
+    EXPECT_EQ(game.run({"-2", "--replay", quick}, 60), 0);
+    EXPECT_EQ(game.run({"-e", "--replay", quick}, 60), 0);
+    // The running copy ends and writes its last lines after the other two.
+    kill(running, SIGTERM);
+    EXPECT_EQ(GameCopy::wait(running, 20), 0);
+
+    const std::string after = game.log();
+    EXPECT_EQ(after.compare(0, before.size(), before), 0) << "the running copy's first lines are kept";
+    EXPECT_EQ(after.find('\0'), std::string::npos) << "no gap in the log";
+    size_t starts = 0;
+    for (size_t at = after.find("Tessara v1.14\n"); at != std::string::npos; at = after.find("Tessara v1.14\n", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, 3u) << after;
+    EXPECT_EQ(after.substr(after.size() - 14), "D3D Released.\n") << "the running copy wrote last";
+}
+
 TEST(Program, F10TypedOnTheKeyboardEndsTheGameAndTheJournalRecordsIt) {
     GameCopy game("keyboard", kOutput + "/program_runtime_keyboard");
     std::string journal = game.folder + "recorded.txt";

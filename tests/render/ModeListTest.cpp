@@ -108,7 +108,7 @@ TEST(XModeList, WindowEntryWithoutDesktopOrDepth) {
     EXPECT_TRUE(list.windowAdapterMode().hasStencil);
 }
 
-TEST(XModeList, FailuresAreLoggedAndEndTheProgram) {
+TEST(XModeList, FailuresAreLoggedAndReported) {
     XModeList list;
     XModeList::BuildResult result;
     HandFedDisplayModes none;
