@@ -82,7 +82,7 @@ TEST_F(TextureTest, AMissingOrDamagedPictureLeavesAnEmptyTexture) {
     EXPECT_TRUE(log.has("Load texture textures\\nothing-here.jpg, failed"));
     std::string path =
         (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "tessara_damaged.jpg")).string();
-    ASSERT_TRUE(writeFileAtomic(path, std::string("\xFF\xD8\xFF\xE0 not really a jpeg", 24)));
+    ASSERT_TRUE(writeFileAtomic(path, std::string("\xFF\xD8\xFF\xE0", 4) + " not really a jpeg"));
     XTexture damaged(path);
     EXPECT_EQ(damaged.texture(), nullptr);
     EXPECT_TRUE(log.has("Load texture " + path + ", failed"));
