@@ -107,7 +107,8 @@ TEST_F(SoundBufferTest, DecodesOggVorbisToSixteenBitPcm) {
     buffer.open(dir.file("tone.ogg"));
     EXPECT_EQ(buffer.format(), pcmFormat(2, 22050, 16));
     EXPECT_EQ(buffer.samples().size(), pcm.size() * 2);
-    // The tone comes through: its loudness is close to the original's.
+    // The decoded tone keeps its loudness: a sine of amplitude 0.5 has an RMS of
+    // 0.5 / sqrt(2) of full scale, and the encoding may move it only a little.
     double energy = 0;
     const int16_t* s = reinterpret_cast<const int16_t*>(buffer.samples().data());
     for (size_t i = 0; i < pcm.size(); ++i) energy += double(s[i]) * s[i];
