@@ -138,8 +138,7 @@ void Board::resetPlay() {
     pairs_.clear();
     undoHistory_.clear();
     solution_.clear();
-    waiting_.clear();
-    waitingCount_ = 0;
+    forgetWaitingTiles();
     analysisStale_ = false;
     flyInFinished_ = true;
 }

@@ -257,6 +257,11 @@ private:
     // timed behaviour
     void updateFlyIn(float dt);
     void finishFlyIn();
+    // No tile is on its way to the heap any more.
+    void forgetWaitingTiles() {
+        waiting_.clear();
+        waitingCount_ = 0;
+    }
     // A hover on a tile that can no longer be taken (covered by an undo or a
     // landing) is dropped.
     void dropStaleHover();

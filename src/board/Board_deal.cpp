@@ -29,8 +29,7 @@ bool Board::deal(uint32_t gameNumber, int pairsPerKind, int swapGroup, int faceI
     verdict_ = kVerdictUnknown;
     dropFlights();
     // No tile of an earlier deal is still on its way.
-    waiting_.assign(n, 0);
-    waitingCount_ = 0;
+    forgetWaitingTiles();
     analysisStale_ = false;
 
     // 2.-4.
@@ -95,8 +94,8 @@ bool Board::deal(uint32_t gameNumber, int pairsPerKind, int swapGroup, int faceI
     for (int t = 0; t < n; ++t) {
         tiles_[t].flyDelay = 0.14f + spread * random_.unit2();
         liftTile(t);
-        waiting_[t] = 1;
     }
+    waiting_.assign(n, 1);
     waitingCount_ = n;
 
     // 12. Presentation state of the new deal.
@@ -115,10 +114,8 @@ void Board::placeAllTiles() {
     // Only the tiles still waiting land: a pair taken during the fly-in stays taken.
     for (int t = 0; t < static_cast<int>(waiting_.size()); ++t)
         if (waiting_[t]) placeTile(t);
-    waiting_.assign(waiting_.size(), 0);
-    waitingCount_ = 0;
-    flyInFinished_ = true;
-    if (analysisStale_) analyse();
+    forgetWaitingTiles();
+    finishFlyIn();
     dropStaleHover();
     refreshAll();
 }

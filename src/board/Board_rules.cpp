@@ -283,8 +283,7 @@ void Board::clearBoard(bool withEffects) {
     tilesLeft_ = 0;
     undoHistory_.clear();
     flyInFinished_ = true;
-    waiting_.assign(waiting_.size(), 0);
-    waitingCount_ = 0;
+    forgetWaitingTiles();
     bool lifted = false;
     for (int t = 0; t < tileCount(); ++t) {
         if (tiles_[t].removed) continue;

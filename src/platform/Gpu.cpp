@@ -24,6 +24,16 @@ uint64_t verticesFor(Primitive primitive, uint32_t count) {
     return 0;
 }
 
+int textureLevels(int width, int height, int levels) {
+    int full = 1;
+    while (width > 1 || height > 1) {
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        ++full;
+    }
+    return levels <= 0 || levels > full ? full : levels;
+}
+
 int fvfTexCount(uint32_t fvf) { return static_cast<int>((fvf & kFvfTexMask) >> 8); }
 
 uint32_t fvfStride(uint32_t fvf) {

@@ -86,6 +86,10 @@ enum class Primitive { PointList, LineList, LineStrip, TriangleList, TriangleStr
 // Counted in 64 bits, so that no count wraps around.
 uint64_t verticesFor(Primitive primitive, uint32_t count);
 
+// The mipmap levels a texture of this size gets when levels are asked for: the
+// whole chain down to 1 x 1 when levels is 0 or more than the chain holds.
+int textureLevels(int width, int height, int levels);
+
 // Flexible vertex format: which parts a vertex holds, in this order in memory:
 // position (3 floats), normal (3 floats), diffuse colour (a 32-bit BGRA value,
 // blue in the lowest byte), then 0, 1 or 2 texture coordinate pairs.

@@ -187,16 +187,6 @@ Color argbColor(uint32_t argb) {
             ((argb >> 24) & 255) / 255.0f};
 }
 
-int fullLevels(int width, int height) {
-    int levels = 1;
-    while (width > 1 || height > 1) {
-        width = std::max(1, width / 2);
-        height = std::max(1, height / 2);
-        ++levels;
-    }
-    return levels;
-}
-
 // ---------------------------------------------------------------- resources
 
 class GLTexture : public Texture {
@@ -416,8 +406,7 @@ GLDevice::~GLDevice() {
 
 std::unique_ptr<Texture> GLDevice::createTexture(int width, int height, int levels) {
     if (width < 1 || height < 1 || width > info_.maxTextureSize || height > info_.maxTextureSize) return nullptr;
-    int full = fullLevels(width, height);
-    if (levels <= 0 || levels > full) levels = full;
+    levels = textureLevels(width, height, levels);
     auto made = std::make_unique<GLTexture>(link(), width, height, levels, false);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, made->name);

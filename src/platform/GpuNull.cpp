@@ -10,55 +10,51 @@ namespace gpu {
 
 namespace {
 
+// Counts one live object of a kind for as long as it exists; the count outlives
+// the device, so resources may outlive it too.
+class LiveCount {
+public:
+    explicit LiveCount(std::shared_ptr<int> count) : count_(std::move(count)) { ++*count_; }
+    ~LiveCount() { --*count_; }
+    LiveCount(const LiveCount&) = delete;
+    LiveCount& operator=(const LiveCount&) = delete;
+
+private:
+    std::shared_ptr<int> count_;
+};
+
 class NullTexture : public Texture {
 public:
     NullTexture(DeviceLink owner, int width, int height, int levels, bool target, std::shared_ptr<int> alive)
-        : Texture(std::move(owner), width, height, levels, target), alive_(std::move(alive)) {
-        ++*alive_;
+        : Texture(std::move(owner), width, height, levels, target), live_(std::move(alive)) {
         pixels.resize(static_cast<size_t>(levels));
     }
-    ~NullTexture() override { --*alive_; }
     std::vector<std::vector<uint8_t>> pixels;
 
 private:
-    std::shared_ptr<int> alive_;
+    LiveCount live_;
 };
 
 class NullVertexBuffer : public VertexBuffer {
 public:
     NullVertexBuffer(DeviceLink owner, uint32_t size, std::shared_ptr<int> alive)
-        : VertexBuffer(std::move(owner), size), alive_(std::move(alive)) {
-        ++*alive_;
+        : VertexBuffer(std::move(owner), size), live_(std::move(alive)) {
         bytes.assign(size, 0);
     }
-    ~NullVertexBuffer() override { --*alive_; }
     std::vector<uint8_t> bytes;
 
 private:
-    std::shared_ptr<int> alive_;
+    LiveCount live_;
 };
 
 class NullIndexBuffer : public IndexBuffer {
 public:
     NullIndexBuffer(DeviceLink owner, uint32_t count, std::shared_ptr<int> alive)
-        : IndexBuffer(std::move(owner), count), alive_(std::move(alive)) {
-        ++*alive_;
-    }
-    ~NullIndexBuffer() override { --*alive_; }
+        : IndexBuffer(std::move(owner), count), live_(std::move(alive)) {}
 
 private:
-    std::shared_ptr<int> alive_;
+    LiveCount live_;
 };
-
-int levelCount(int width, int height) {
-    int levels = 1;
-    while (width > 1 || height > 1) {
-        width = std::max(1, width / 2);
-        height = std::max(1, height / 2);
-        ++levels;
-    }
-    return levels;
-}
 
 }  // namespace
 
@@ -77,8 +73,7 @@ NullDevice::NullDevice(int width, int height) {
 
 std::unique_ptr<Texture> NullDevice::createTexture(int width, int height, int levels) {
     if (width < 1 || height < 1) return nullptr;
-    int full = levelCount(width, height);
-    if (levels <= 0 || levels > full) levels = full;
+    levels = textureLevels(width, height, levels);
     ++texturesCreated;
     return std::make_unique<NullTexture>(link(), width, height, levels, false, texturesAlive_);
 }

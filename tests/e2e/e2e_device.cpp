@@ -387,28 +387,40 @@ private:
 
 }  // namespace
 
-TEST(DeviceScene, EveryPresetDrawsWhatItShould) {
-    const std::string folder = kOutput + "/device_scene_files/";
-    const std::string shotPath = kOutput + "/device_scene.png";
-    writeFixtures(folder);
+// The folder of a scene's fixtures and journal.
+std::string sceneFolder(const std::string& name) { return kOutput + "/" + name + "_files/"; }
+
+// Runs a scene on the real platform for one frame from a journal (start,
+// screenshot, close), its log beside the screenshot NAME.png; inspect sees the
+// scene before it goes. Answers the screenshot (empty, with a failure, if none).
+template <class Scene, class Inspect>
+Image replayOneFrame(const std::string& name, Inspect inspect) {
+    const std::string folder = sceneFolder(name);
+    const std::string shotPath = kOutput + "/" + name + ".png";
+    fs::create_directories(folder);
     fs::remove(shotPath);
-    {
-        std::ofstream journal(folder + "journal.txt");
-        journal << "# one frame, its screenshot, then close\n0 start\n40 screenshot " << shotPath << "\n80 close\n";
-    }
-    gLog().open(kOutput + "/device_scene_log.txt");
+    std::ofstream(folder + "journal.txt")
+        << "# one frame, its screenshot, then close\n0 start\n40 screenshot " << shotPath << "\n80 close\n";
+    gLog().open(kOutput + "/" + name + "_log.txt");
     useNativePlatform();
     setJournalFiles("", folder + "journal.txt");
     {
-        PresetScene scene(folder);
+        Scene scene(folder);
         scene.run();
         EXPECT_GT(scene.frames, 0);
+        inspect(scene);
     }
     setJournalFiles("", "");
     gLog().close();
 
     Image shot;
-    ASSERT_TRUE(loadImageFile(shotPath, shot)) << "no screenshot at " << shotPath;
+    EXPECT_TRUE(loadImageFile(shotPath, shot)) << "no screenshot at " << shotPath;
+    return shot;
+}
+
+TEST(DeviceScene, EveryPresetDrawsWhatItShould) {
+    writeFixtures(sceneFolder("device_scene"));
+    Image shot = replayOneFrame<PresetScene>("device_scene", [](PresetScene&) {});
     ASSERT_EQ(shot.width, kWidth);
     ASSERT_EQ(shot.height, kHeight);
 
@@ -462,29 +474,9 @@ TEST(DeviceScene, EveryPresetDrawsWhatItShould) {
 }
 
 TEST(DeviceBlends, PresetsVertexColoursCullingAndGuardsByTheirPixels) {
-    const std::string folder = kOutput + "/device_blends_files/";
-    const std::string shotPath = kOutput + "/device_blends.png";
-    fs::create_directories(folder);
-    fs::remove(shotPath);
-    {
-        std::ofstream journal(folder + "journal.txt");
-        journal << "0 start\n40 screenshot " << shotPath << "\n80 close\n";
-    }
-    gLog().open(kOutput + "/device_blends_log.txt");
-    useNativePlatform();
-    setJournalFiles("", folder + "journal.txt");
     uint64_t rejected = 0;
-    {
-        BlendScene scene(folder);
-        scene.run();
-        EXPECT_GT(scene.frames, 0);
-        rejected = scene.rejectedInFrame;
-    }
-    setJournalFiles("", "");
-    gLog().close();
-
-    Image shot;
-    ASSERT_TRUE(loadImageFile(shotPath, shot)) << "no screenshot at " << shotPath;
+    Image shot = replayOneFrame<BlendScene>("device_blends",
+                                            [&rejected](BlendScene& scene) { rejected = scene.rejectedInFrame; });
     ASSERT_EQ(shot.width, kWidth);
 
     // modulate2x: 2 x source x destination, clamped: (0.5, 0.25, 1) on 0.6.
