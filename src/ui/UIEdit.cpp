@@ -67,6 +67,7 @@ void UIEdit::drawSelf() {
     if (background_) uidraw::quad(kBackgroundTexture, 0, 0, width(), height(), 0, 0, 1, 1, kOpaqueWhite);
     std::string shown = text_;
     if (hasFocus_ && caretShown_) shown += '|';
-    // A little room between the frame of the box and the text.
-    uidraw::text(font_, fontSize_, background_ ? 0.2f * fontSize_ : 0.0f, 0, shown, color_);
+    // Room between the frame of the box and the text, so the first letter clears
+    // the rounded end of the frame.
+    uidraw::text(font_, fontSize_, background_ ? 0.4f * fontSize_ : 0.0f, 0, shown, color_);
 }
