@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "board/BoardScene.h"
 #include "board/LayoutFile.h"
 #include "shell/Log.h"
 #include "shell/Random.h"
@@ -30,11 +31,7 @@ constexpr int64_t kCellsPerTile = 4096;
 
 }  // namespace
 
-Board::Board(Random& random, BoardHooks* hooks) : random_(random), hooks_(hooks ? hooks : &nullHooks_) {
-    // The lightning starts waiting a random while, as after every strike.
-    lightningClock_ = 2 * (random_.unit2() - 1) - 4;
-    lightningLength_ = (random_.unit2() - 1) * 0.1f + 0.35f;
-}
+Board::Board(Random& random, BoardHooks* hooks) : random_(random), hooks_(hooks ? hooks : &nullHooks_) {}
 
 // ---- placing and lifting
 
@@ -118,18 +115,16 @@ void Board::refreshOpenFaces() {
         const int covered = grid_.coveredMask(tile.x, tile.y, tile.z);
         for (int k = 0; k < kFaceCount; ++k) tile.open[k] = !((covered >> k) & 1);
     }
-    outlineDirty_ = true;
 }
 
 void Board::refreshAll() {
     refreshOpenFaces();
-    refreshAllFacing();
+    ++heapVersion_;
+    if (scene_) scene_->heapChanged();
 }
 
 void Board::dropFlights() {
-    for (Flight& flight : flights_)
-        if (flight.sound >= 0) hooks_->stopFlySound(flight.sound);
-    flights_.clear();
+    if (scene_) scene_->dropFlights();
 }
 
 void Board::resetPlay() {

@@ -1,15 +1,16 @@
-// The cube heap: the tiles of a layout on an occupancy grid, the deal, the
-// rules of play (takeable tiles, matching, taking, undo, the available pairs and
-// the bounded solver), hint, automatic play and the board's timed behaviour.
-// Nothing here needs a display or a sound card: effects and sounds leave through
-// BoardHooks, and the random generator is the owner's.
+// The cube heap's rules: the tiles of a layout on an occupancy grid, the deal,
+// the rules of play (takeable tiles, matching, taking, undo, the available pairs
+// and the bounded solver), hint and automatic play. What moves and what is seen
+// (the fly-in, flights, sparkles, the spark, the lightning, the view) is the
+// BoardScene's; a board without a scene plays the same games. Nothing here
+// needs a display or a sound card: effects and sounds leave through BoardHooks,
+// and the random generator is the owner's.
 //
 // Sections of the implementation:
 //   Board.cpp         model, layout files, editor operations, open faces
 //   Board_deal.cpp    the deal and the fly-in preparation
 //   Board_rules.cpp   free-space tests, match, pairs, solver, click, take, undo
-//   Board_play.cpp    hint, automatic play, update (fly-in, flights, lightning, spark)
-//   Board_view.cpp    view transform, facing flags, picking
+//   Board_play.cpp    hint, automatic play, landing tiles of the fly-in
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "board/TilePair.h"
 #include "shell/Math.h"
 
+class BoardScene;
 class Random;
 
 // Face directions, indexed as stored data expects: 0 +Z, 1 +X, 2 -X, 3 +Y, 4 -Y, 5 -Z.
@@ -36,45 +38,16 @@ Vec3 faceVector(int face);
 // One tile of the heap, held by value in file order.
 struct BoardTile {
     int32_t x = 0, y = 0, z = 0;  // grid cell of the lowest corner
-    Mat4 world;                   // the tile's world transform (presentation)
-    Vec3 position;                // current world position; (x, y, z) while resting
+    Vec3 position;                // the tile's place in the heap: (x, y, z)
     int32_t face[kFaceCount] = {};
-    bool visibleFree = false;  // some face is open and turned to the viewer
-    bool facing[kFaceCount] = {};
     bool open[kFaceCount] = {};
     bool removed = false;  // not on the board: taken, waiting to arrive, or lifted by the solver
-    float eyeDistance = 0;
-    float flyDelay = 0;  // seconds until arrival during the fly-in
+    float flyDelay = 0;    // seconds from the deal until it lands in the fly-in
 };
 
-// A ring of the newest few particle positions of one emitter.
-template <int N>
-struct ParticleRing {
-    Vec3 position[N];
-    int insert = 0;  // where the next particle goes
-    int count = 0;   // how many of the newest are alive
-
-    void emit(const Vec3& p) {
-        position[insert] = p;
-        insert = (insert + 1) % N;
-        if (count < N) ++count;
-    }
-    void fade() {
-        if (count > 0) --count;
-    }
-    void clear() { insert = count = 0; }
-    // The newest particle (only meaningful when count > 0).
-    Vec3& newest() { return position[(insert + N - 1) % N]; }
-};
-
-// A tile flying off the heap after its pair was taken.
-struct Flight {
-    float timeLeft = 0;
-    Vec3 direction;
-    int tile = -1;
-    ParticleRing<10> trail;
-    int sound = -1;  // handle from BoardHooks::startFlySound, or -1
-};
+// Advances a periodic timer; returns the whole periods that passed (0 unless
+// the accumulator exceeded the period), keeping the remainder.
+int advanceClock(float& clock, float dt, float period);
 
 // The analysis verdicts.
 enum Verdict { kVerdictLost = 0, kVerdictWinnable = 1, kVerdictUnknown = 2 };
@@ -149,6 +122,13 @@ public:
     bool flyInFinished() const { return flyInFinished_; }
     // Tiles of the deal that have not landed yet.
     int tilesWaiting() const { return waitingCount_; }
+    bool waiting(int t) const { return t < static_cast<int>(waiting_.size()) && waiting_[t]; }
+    // The fly-in as the scene plays it: a waiting tile lands (several may land
+    // in one frame, then landingsDone once), and the fly-in ends in the first
+    // frame that finds no tile waiting.
+    void landTile(int t);
+    void landingsDone();
+    void finishFlyIn();
 
     // ---- rules
 
@@ -189,32 +169,18 @@ public:
     // list. Returns the pair and its direction, or direction -1 when none was made.
     int autoMove(TilePair* taken = nullptr);
 
-    // ---- timed behaviour (called once per frame)
+    // Automatic play's clock (once per frame after the fly-in, by the scene).
+    void updateAutoplay(float dt);
 
-    void update(float dt);
-    const std::vector<Flight>& flights() const { return flights_; }
-    float lightningClock() const { return lightningClock_; }
-    float lightningLength() const { return lightningLength_; }
-    int lightningIndex() const { return lightningIndex_; }
-    const int* sparkCell() const { return sparkCell_; }
-    const int* sparkDirection() const { return sparkDirection_; }
-    const ParticleRing<5>& selectedSparkle() const { return selectedRing_; }
-    const ParticleRing<5>& hoverSparkle() const { return hoverRing_; }
-    const ParticleRing<5>& hintSparkle(int i) const { return hintRing_[i]; }
-    const ParticleRing<5>& sparkSparkle() const { return sparkRing_; }
+    // ---- what the scene needs
 
-    // ---- view (presentation maths: facing flags and picking)
-
-    // rotation: the arcball's matrix; zoom: distance in bounding radii.
-    void setView(const Mat4& rotation, float zoom);
-    const Mat4& world() const { return world_; }
-    const Mat4& worldInverse() const { return worldInverse_; }
-    // Sets hover from a pointer ray given in world (camera) space.
-    void pick(const Vec3& origin, const Vec3& direction);
-    // True after any change of the heap that needs the shadow outline rebuilt;
-    // the presentation clears it when it has rebuilt the outline.
-    bool outlineDirty() const { return outlineDirty_; }
-    void clearOutlineDirty() { outlineDirty_ = false; }
+    BoardHooks& hooks() { return *hooks_; }
+    Random& random() { return random_; }
+    const BoardGrid& grid() const { return grid_; }
+    // The scene that shows this board (null: none); the scene attaches itself.
+    void attachScene(BoardScene* scene) { scene_ = scene; }
+    // Counts every change of the tiles on the board or of their open faces.
+    uint64_t heapVersion() const { return heapVersion_; }
 
 private:
     // model
@@ -224,7 +190,7 @@ private:
     void rebuildFromTiles();
     void refreshOpenFaces();
     void refreshAll();
-    // Ends every flight, stopping its sound.
+    // Tells the scene that the play on the tiles starts afresh (its flights end).
     void dropFlights();
     // Forgets the play on the tiles (selection, hover, pairs, history, flights,
     // the fly-in) before the tile list changes.
@@ -251,12 +217,7 @@ private:
     void runSolver();
     void placeSolution();
     void startFlight(int tile, int direction);
-    void rearmLightning();
-    void restartSpark();
 
-    // timed behaviour
-    void updateFlyIn(float dt);
-    void finishFlyIn();
     // No tile is on its way to the heap any more.
     void forgetWaitingTiles() {
         waiting_.clear();
@@ -265,21 +226,12 @@ private:
     // A hover on a tile that can no longer be taken (covered by an undo or a
     // landing) is dropped.
     void dropStaleHover();
-    void updateLightning(float dt);
-    void updateFlights(float dt);
-    void updateParticles(float dt);
-    void updateSpark(float dt);
-    void updateAutoplay(float dt);
-    bool boltPossible(int a, int b) const;
-    bool segmentHitsTile(const Vec3& from, const Vec3& to, int t) const;
-
-    // view
-    void refreshFacing(BoardTile& tile);
-    void refreshAllFacing();
 
     Random& random_;
     BoardHooks* hooks_;
     NullBoardHooks nullHooks_;
+    BoardScene* scene_ = nullptr;
+    uint64_t heapVersion_ = 0;
 
     std::vector<BoardTile> tiles_;
     int gridSize_[3] = {0, 0, 0};
@@ -337,18 +289,4 @@ private:
     // The last analysis saw only the tiles landed so far; the fly-in's end
     // analyses the whole position.
     bool analysisStale_ = false;
-    float landClock_ = 0;
-    float particleClock_ = 0;
-    float sparkClock_ = 0;
-    float lightningClock_ = 0;
-    float lightningLength_ = 0;
-    int lightningIndex_ = 0;
-    int sparkCell_[3] = {0, 0, 0};
-    int sparkDirection_[3] = {1, 0, 0};
-    std::vector<Flight> flights_;
-    ParticleRing<5> selectedRing_, hoverRing_, hintRing_[2], sparkRing_;
-
-    Mat4 world_;
-    Mat4 worldInverse_;
-    bool outlineDirty_ = true;
 };

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "board/Board.h"
+#include "board/BoardScene.h"
 #include "shell/Log.h"
 #include "shell/Random.h"
 
@@ -98,14 +99,11 @@ bool Board::deal(uint32_t gameNumber, int pairsPerKind, int swapGroup, int faceI
     waiting_.assign(n, 1);
     waitingCount_ = n;
 
-    // 12. Presentation state of the new deal.
-    restartSpark();
-    selectedRing_.clear();
-    hoverRing_.clear();
-    hintRing_[0].clear();
-    hintRing_[1].clear();
-    sparkRing_.clear();
-    if (lightningClock_ >= 0) rearmLightning();
+    // 12. The wandering spark starts from two draws of the deal, so that a game
+    // number plays the same with or without a scene to show it.
+    const int sparkStart = random_.draw();
+    const int sparkAxis = random_.draw();
+    if (scene_) scene_->dealt(sparkStart, sparkAxis);
     refreshAll();
     return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/Board.h"
+#include "board/BoardScene.h"
 #include "shell/Random.h"
 
 // ---- free-space tests
@@ -126,7 +127,7 @@ void Board::appendPairs(std::vector<TilePair>& out) {
 
 void Board::analyse() {
     hintOn_ = false;
-    if (lightningClock_ >= 0) rearmLightning();
+    if (scene_ && scene_->lightningIdle()) scene_->rearmLightning();
 
     pairs_.clear();
     appendPairs(pairs_);
@@ -237,24 +238,13 @@ void Board::takePair(int a, int b, int direction) {
 }
 
 void Board::startFlight(int t, int direction) {
-    BoardTile& tile = tiles_[t];
-    // A tile taken again after an undo may still have a flight with a fading trail.
-    flights_.erase(std::remove_if(flights_.begin(), flights_.end(),
-                                  [&](const Flight& f) {
-                                      if (f.tile != t) return false;
-                                      if (f.sound >= 0) hooks_->stopFlySound(f.sound);
-                                      return true;
-                                  }),
-                   flights_.end());
-    Flight flight;
-    flight.tile = t;
-    flight.direction = faceVector(direction);
     // Roughly to the far side of the heap's bounding sphere at 15 units a second,
-    // give or take a third.
-    float u = random_.unit2();
-    flight.timeLeft = (dot(centre_ - tile.position, flight.direction) + radius_) / 15.0f * (1 + (u - 1) / 3);
-    flight.sound = hooks_->startFlySound(tile.position, flight.direction);
-    flights_.push_back(flight);
+    // give or take a third; the draw is the rules', so every game number plays
+    // the same with or without a scene.
+    const float u = random_.unit2();
+    const float timeLeft =
+        (dot(centre_ - tiles_[t].position, faceVector(direction)) + radius_) / 15.0f * (1 + (u - 1) / 3);
+    if (scene_) scene_->flightStarted(t, direction, timeLeft);
 }
 
 void Board::undo() {

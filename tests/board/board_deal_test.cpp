@@ -6,6 +6,7 @@
 
 #include "BoardFixtures.h"
 #include "RecordingHooks.h"
+#include "board/BoardScene.h"
 #include "shell/Random.h"
 
 namespace {
@@ -118,13 +119,14 @@ TEST(BoardDeal, FlyInLandsEveryTileWithLimitedLandingSounds) {
     Random random;
     RecordingHooks hooks;
     Board board(random, &hooks);
+    BoardScene scene(board, random);
     ASSERT_TRUE(loadTiles(board, sheet(12, 12)));
     ASSERT_TRUE(board.deal(3, 1, 6, 64));
     hooks.tinPlaying = true;  // an earlier landing still sounds throughout
     int frames = 0;
     while (!board.flyInFinished() && frames < 1000) {
         size_t before = hooks.sounds.size();
-        board.update(0.02f);
+        scene.update(0.02f);
         EXPECT_LE(hooks.sounds.size() - before, 1u) << "at most one landing sound per frame";
         ++frames;
     }
@@ -151,6 +153,7 @@ TEST(BoardDeal, APairTakenDuringTheFlyInStaysTaken) {
         Random random;
         RecordingHooks hooks;
         Board board(random, &hooks);
+        BoardScene scene(board, random);
         ASSERT_TRUE(loadTiles(board, loneTiles(n)));
         ASSERT_TRUE(board.deal(5, 1, 6, 64));
         auto twins = [&](int a, int b) {
@@ -160,7 +163,7 @@ TEST(BoardDeal, APairTakenDuringTheFlyInStaysTaken) {
         };
         int a = -1, b = -1;
         for (int frame = 0; a < 0 && frame < 200; ++frame) {
-            board.update(0.005f);
+            scene.update(0.005f);
             for (int i = 0; i < n && a < 0; ++i)
                 for (int j = i + 1; j < n && a < 0; ++j)
                     if (!board.tile(i).removed && !board.tile(j).removed && twins(i, j)) a = i, b = j;
@@ -171,7 +174,7 @@ TEST(BoardDeal, APairTakenDuringTheFlyInStaysTaken) {
         ASSERT_GE(direction, 0) << n;
         board.takePair(a, b, direction);
 
-        for (int frame = 0; !board.flyInFinished() && frame < 200; ++frame) board.update(0.005f);
+        for (int frame = 0; !board.flyInFinished() && frame < 200; ++frame) scene.update(0.005f);
         ASSERT_TRUE(board.flyInFinished()) << n;
         EXPECT_TRUE(board.tile(a).removed) << n;
         EXPECT_TRUE(board.tile(b).removed) << n;

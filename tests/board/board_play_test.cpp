@@ -1,8 +1,9 @@
-// Hint, automatic play and the board's timed behaviour after the fly-in.
+// Hint, automatic play and the scene's timed behaviour after the fly-in.
 #include <gtest/gtest.h>
 
 #include "BoardFixtures.h"
 #include "RecordingHooks.h"
+#include "board/BoardScene.h"
 #include "shell/Random.h"
 
 namespace {
@@ -12,6 +13,7 @@ protected:
     Random random;
     RecordingHooks hooks;
     Board board{random, &hooks};
+    BoardScene scene{board, random};
 
     void faces(int t, int base) { setFaces(board, t, base); }
     // Lone tiles far apart; tiles 2i and 2i+1 are twins.
@@ -60,19 +62,19 @@ TEST_F(BoardPlay, HintWithoutPairsDoesNothing) {
 TEST_F(BoardPlay, AutoplayTakesTheLastPairEveryThreeQuarterSeconds) {
     lonePairs(2);
     ASSERT_TRUE(board.toggleAutoPlay());
-    board.update(0.7f);
+    scene.update(0.7f);
     EXPECT_EQ(board.tilesLeft(), 4);
-    board.update(0.1f);  // 0.8 s: the first move, the last pair of the list
+    scene.update(0.1f);  // 0.8 s: the first move, the last pair of the list
     EXPECT_EQ(board.tilesLeft(), 2);
     ASSERT_EQ(board.undoHistory().size(), 1u);
     EXPECT_EQ(board.undoHistory()[0], (TilePair{2, 3}));
-    board.update(0.6f);  // 0.05 + 0.6: not yet
+    scene.update(0.6f);  // 0.05 + 0.6: not yet
     EXPECT_EQ(board.tilesLeft(), 2);
-    board.update(0.15f);
+    scene.update(0.15f);
     EXPECT_EQ(board.tilesLeft(), 0);
     EXPECT_EQ(board.hintsUsed(), 2);
     EXPECT_TRUE(board.autoplayOn());
-    board.update(0.8f);  // no pair left: automatic play switches itself off
+    scene.update(0.8f);  // no pair left: automatic play switches itself off
     EXPECT_FALSE(board.autoplayOn());
     EXPECT_TRUE(board.won());
 }
@@ -80,17 +82,17 @@ TEST_F(BoardPlay, AutoplayTakesTheLastPairEveryThreeQuarterSeconds) {
 TEST_F(BoardPlay, AutoplayMovesOnlyOnceItsClockExceedsThePeriod) {
     lonePairs(2);
     board.toggleAutoPlay();
-    board.update(0.5f);
-    board.update(0.25f);  // exactly one period: not yet
+    scene.update(0.5f);
+    scene.update(0.25f);  // exactly one period: not yet
     EXPECT_EQ(board.tilesLeft(), 4);
-    board.update(0.01f);
+    scene.update(0.01f);
     EXPECT_EQ(board.tilesLeft(), 2);
 }
 
 TEST_F(BoardPlay, AutoplayMakesOneMovePerFrameHoweverLong) {
     lonePairs(3);
     board.toggleAutoPlay();
-    board.update(3.0f);
+    scene.update(3.0f);
     EXPECT_EQ(board.tilesLeft(), 4);
 }
 
@@ -109,43 +111,44 @@ TEST_F(BoardPlay, NothingButTheFlyInRunsDuringTheFlyIn) {
     ASSERT_TRUE(loadTiles(board, row(4)));
     ASSERT_TRUE(board.deal(1, 1, 6, 64));
     board.toggleAutoPlay();
-    float clock = board.lightningClock();
-    board.update(0.05f);
-    EXPECT_EQ(board.lightningClock(), clock);
+    float clock = scene.lightningClock();
+    scene.update(0.05f);
+    EXPECT_EQ(scene.lightningClock(), clock);
     EXPECT_EQ(board.undoHistory().size(), 0u);
 }
 
 TEST_F(BoardPlay, FlightsVanishAndUndoBringsATileBack) {
     lonePairs(2);
     board.takePair(0, 1, kFacePosZ);
-    ASSERT_EQ(board.flights().size(), 2u);
+    ASSERT_EQ(scene.flights().size(), 2u);
     const Vec3 start = board.tile(0).position;
-    board.update(0.01f);
-    EXPECT_GT(board.tile(0).position.z, start.z) << "the tile flies along its direction";
+    scene.update(0.01f);
+    EXPECT_GT(scene.view(0).position.z, start.z) << "the tile flies along its direction";
+    EXPECT_EQ(board.tile(0).position, start) << "its place in the heap stays";
     board.undo();
-    EXPECT_EQ(board.tile(0).position, start);
+    EXPECT_EQ(scene.view(0).position, start);
     EXPECT_FALSE(board.tile(0).removed);
     // The flights end once their trails have faded.
-    for (int i = 0; i < 50; ++i) board.update(0.05f);
-    EXPECT_TRUE(board.flights().empty());
+    for (int i = 0; i < 50; ++i) scene.update(0.05f);
+    EXPECT_TRUE(scene.flights().empty());
 
     board.takePair(0, 1, kFacePosZ);
-    for (int i = 0; i < 100; ++i) board.update(0.05f);
+    for (int i = 0; i < 100; ++i) scene.update(0.05f);
     EXPECT_EQ(hooks.vanishes, 2);
-    EXPECT_TRUE(board.flights().empty());
+    EXPECT_TRUE(scene.flights().empty());
 }
 
 TEST_F(BoardPlay, FlightsDroppedWithTheLayoutStopTheirSounds) {
     for (bool clear : {false, true}) {
         lonePairs(2);
         board.takePair(0, 1, kFacePosZ);
-        ASSERT_EQ(board.flights().size(), 2u);
+        ASSERT_EQ(scene.flights().size(), 2u);
         hooks.flyStops = 0;
         if (clear)
             board.clearLayout();
         else
             ASSERT_TRUE(loadTiles(board, row(2)));
-        EXPECT_TRUE(board.flights().empty()) << (clear ? "clearLayout" : "loadLayout");
+        EXPECT_TRUE(scene.flights().empty()) << (clear ? "clearLayout" : "loadLayout");
         EXPECT_EQ(hooks.flyStops, 2) << (clear ? "clearLayout" : "loadLayout");
     }
 }
@@ -155,12 +158,12 @@ TEST_F(BoardPlay, LightningStrikesAPairFarEnoughApart) {
     // Wait until the clock crosses zero; the strike plays one lightning sound
     // and shows the bolt for its length, then re-arms.
     int frames = 0;
-    while (hooks.count(BoardSound::Lighting) == 0 && frames++ < 1000) board.update(0.02f);
+    while (hooks.count(BoardSound::Lighting) == 0 && frames++ < 1000) scene.update(0.02f);
     ASSERT_EQ(hooks.count(BoardSound::Lighting), 1);
-    EXPECT_GT(board.lightningClock(), 0);
-    for (int i = 0; i < 30; ++i) board.update(0.02f);
+    EXPECT_GT(scene.lightningClock(), 0);
+    for (int i = 0; i < 30; ++i) scene.update(0.02f);
     EXPECT_GT(hooks.bolts, 0);
-    EXPECT_LT(board.lightningClock(), 0) << "re-armed after the bolt";
+    EXPECT_LT(scene.lightningClock(), 0) << "re-armed after the bolt";
 }
 
 TEST_F(BoardPlay, NoBoltBetweenTilesThatTouch) {
@@ -169,10 +172,10 @@ TEST_F(BoardPlay, NoBoltBetweenTilesThatTouch) {
     faces(1, 0);
     board.analyse();
     ASSERT_EQ(board.pairs().size(), 1u);
-    for (int i = 0; i < 500; ++i) board.update(0.02f);
+    for (int i = 0; i < 500; ++i) scene.update(0.02f);
     EXPECT_EQ(hooks.count(BoardSound::Lighting), 0);
     EXPECT_EQ(hooks.bolts, 0);
-    EXPECT_LT(board.lightningClock(), 0) << "the clock waits just below zero";
+    EXPECT_LT(scene.lightningClock(), 0) << "the clock waits just below zero";
 }
 
 TEST_F(BoardPlay, SparkleRingsFollowSelectionAndHover) {
@@ -180,14 +183,14 @@ TEST_F(BoardPlay, SparkleRingsFollowSelectionAndHover) {
     board.setHover(0);
     board.click();
     board.setHover(2);
-    for (int i = 0; i < 10; ++i) board.update(0.05f);
-    EXPECT_EQ(board.selectedSparkle().count, 5);
-    EXPECT_EQ(board.hoverSparkle().count, 5);
+    for (int i = 0; i < 10; ++i) scene.update(0.05f);
+    EXPECT_EQ(scene.selectedSparkle().count, 5);
+    EXPECT_EQ(scene.hoverSparkle().count, 5);
     board.setHover(-1);
     board.click();
-    for (int i = 0; i < 10; ++i) board.update(0.05f);
-    EXPECT_EQ(board.selectedSparkle().count, 0);
-    EXPECT_EQ(board.hoverSparkle().count, 0);
+    for (int i = 0; i < 10; ++i) scene.update(0.05f);
+    EXPECT_EQ(scene.selectedSparkle().count, 0);
+    EXPECT_EQ(scene.hoverSparkle().count, 0);
 }
 
 }  // namespace

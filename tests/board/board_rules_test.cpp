@@ -4,6 +4,7 @@
 
 #include "BoardFixtures.h"
 #include "RecordingHooks.h"
+#include "board/BoardScene.h"
 #include "shell/Random.h"
 
 namespace {
@@ -22,6 +23,7 @@ protected:
     Random random;
     RecordingHooks hooks;
     Board board{random, &hooks};
+    BoardScene scene{board, random};
 
     void faces(int t, int base) { setFaces(board, t, base); }
     void facesList(int t, std::initializer_list<int32_t> list) { setFaces(board, t, list); }
@@ -178,7 +180,7 @@ TEST_F(BoardRules, ClickSelectsDeselectsAndTakes) {
     EXPECT_EQ(board.tilesLeft(), 2);
     ASSERT_EQ(board.undoHistory().size(), 1u);
     EXPECT_EQ(board.undoHistory()[0], (TilePair{1, 2})) << "the first selected tile comes first";
-    EXPECT_EQ(board.flights().size(), 2u);
+    EXPECT_EQ(scene.flights().size(), 2u);
     EXPECT_EQ(hooks.flySounds, 2);
 }
 

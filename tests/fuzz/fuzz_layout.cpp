@@ -6,15 +6,17 @@
 #include <cstdint>
 
 #include "board/Board.h"
+#include "board/BoardScene.h"
 #include "shell/Random.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Random random;
     Board board(random);
+    BoardScene scene(board, random);
     for (int editGridSize : {0, 20}) {
         board.loadLayoutData(data, size, editGridSize, "fuzz");
         if (board.tileCount() > 0 && board.tileCount() <= 64 && board.deal(1, 1, 6, 8)) {
-            board.update(0.2f);  // part of the fly-in
+            scene.update(0.2f);  // part of the fly-in
             board.autoMove();
             for (int t = 0; t < 4 && t < board.tileCount(); ++t) {
                 board.setHover(t);

@@ -1,0 +1,147 @@
+// What moves and what is seen of a board: the fly-in of a deal, the flights of
+// taken tiles with their trails, the sparkles on the selected, hovered and
+// hinted tiles, the spark that wanders over the heap, the idle lightning, the
+// view of the heap (each tile's transform and the faces it turns to the
+// viewer) and the tile under the pointer. Headless like the rules: sounds and
+// bursts leave through the board's hooks; the drawing sits above this.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "board/Board.h"
+
+// A ring of the newest few particle positions of one emitter.
+template <int N>
+struct ParticleRing {
+    Vec3 position[N];
+    int insert = 0;  // where the next particle goes
+    int count = 0;   // how many of the newest are alive
+
+    void emit(const Vec3& p) {
+        position[insert] = p;
+        insert = (insert + 1) % N;
+        if (count < N) ++count;
+    }
+    void fade() {
+        if (count > 0) --count;
+    }
+    void clear() { insert = count = 0; }
+    // The newest particle (only meaningful when count > 0).
+    Vec3& newest() { return position[(insert + N - 1) % N]; }
+    // The i-th newest particle, i < count.
+    const Vec3& nth(int i) const { return position[(insert + 2 * N - 1 - i) % N]; }
+};
+
+// A tile flying off the heap after its pair was taken.
+struct Flight {
+    float timeLeft = 0;
+    Vec3 direction;
+    int tile = -1;
+    ParticleRing<10> trail;
+    int sound = -1;  // handle from BoardHooks::startFlySound, or -1
+};
+
+// How one tile is seen.
+struct TileView {
+    Mat4 world;     // translation to position, then the board's world
+    Vec3 position;  // where the tile is now: its place in the heap, or on its flight
+    bool facing[kFaceCount] = {};
+    bool visibleFree = false;  // some face is open and turned to the viewer
+    float eyeDistance = 0;
+};
+
+class BoardScene {
+public:
+    // Shows board until destroyed; draws the lightning's first wait from random.
+    BoardScene(Board& board, Random& random);
+    ~BoardScene();
+    BoardScene(const BoardScene&) = delete;
+    BoardScene& operator=(const BoardScene&) = delete;
+
+    Board& board() { return board_; }
+    const Board& board() const { return board_; }
+
+    // ---- the frame: the fly-in, or the lightning, flights, particles, the spark
+    // and automatic play, in that order.
+    void update(float dt);
+
+    // ---- view
+
+    // rotation: the arcball's matrix; zoom: distance in bounding radii. Also
+    // refreshes every tile's facing flags.
+    void setView(const Mat4& rotation, float zoom);
+    const Mat4& world() const { return world_; }
+    const Mat4& worldInverse() const { return worldInverse_; }
+    // Sets the board's hover from a pointer ray given in world (camera) space:
+    // the nearest face hit decides, so a tile that cannot be taken, or the
+    // selected one, hides whatever lies behind it.
+    void pick(const Vec3& origin, const Vec3& direction);
+    const TileView& view(int t) const { return views_[t]; }
+    // Refreshes the facing flags of one tile (flying tiles, before drawing).
+    void refreshFacing(int t);
+    // Changes with every view change and every move of a tile.
+    uint64_t viewVersion() const { return viewVersion_; }
+
+    // ---- effects state
+
+    const std::vector<Flight>& flights() const { return flights_; }
+    float lightningClock() const { return lightningClock_; }
+    float lightningLength() const { return lightningLength_; }
+    int lightningIndex() const { return lightningIndex_; }
+    const int* sparkCell() const { return sparkCell_; }
+    const int* sparkDirection() const { return sparkDirection_; }
+    const ParticleRing<5>& selectedSparkle() const { return selectedRing_; }
+    const ParticleRing<5>& hoverSparkle() const { return hoverRing_; }
+    const ParticleRing<5>& hintSparkle(int i) const { return hintRing_[i]; }
+    const ParticleRing<5>& sparkSparkle() const { return sparkRing_; }
+
+    // ---- what the board tells its scene, as it happens
+
+    // A new deal: the spark starts from two draws the deal made; the sparkles
+    // start empty.
+    void dealt(int sparkStartDraw, int sparkAxisDraw);
+    // A taken tile starts to fly along a face direction for timeLeft seconds.
+    void flightStarted(int tile, int direction, float timeLeft);
+    // The analysis re-arms an idle lightning.
+    bool lightningIdle() const { return lightningClock_ >= 0; }
+    void rearmLightning();
+    // Every flight ends at once, its sound stopped.
+    void dropFlights();
+    // Tiles were placed, lifted, added or moved: views follow the heap.
+    void heapChanged();
+
+private:
+    void updateFlyIn(float dt);
+    void updateLightning(float dt);
+    void updateFlights(float dt);
+    void updateParticles(float dt);
+    void updateSpark(float dt);
+    void restartSpark(int startDraw, int axisDraw);
+    bool boltPossible(int a, int b) const;
+    bool segmentHitsTile(const Vec3& from, const Vec3& to, int t) const;
+    void refreshAllFacing();
+    // Views for every tile of the board, each on its place in the heap unless flying.
+    void syncViews();
+
+    Board& board_;
+    Random& random_;
+    std::vector<TileView> views_;
+    // Per tile: seconds until it lands in the current fly-in.
+    std::vector<float> flyDelay_;
+
+    float landClock_ = 0;
+    float particleClock_ = 0;
+    float sparkClock_ = 0;
+    float lightningClock_ = 0;
+    float lightningLength_ = 0;
+    int lightningIndex_ = 0;
+    int sparkCell_[3] = {0, 0, 0};
+    int sparkDirection_[3] = {1, 0, 0};
+    std::vector<Flight> flights_;
+    ParticleRing<5> selectedRing_, hoverRing_, hintRing_[2], sparkRing_;
+
+    Mat4 world_;
+    Mat4 worldInverse_;
+    uint64_t viewVersion_ = 0;
+};
