@@ -101,7 +101,7 @@ public:
     void beginRenderToTexture(XTextureTarget& target);
     void endRenderToTexture();
 
-    // --- text (drawn in 2D mode, one triangle fan per character)
+    // --- text (drawn in 2D mode, one draw per text)
     void bindFont(XFont* font);
     // Draws one glyph at the pen and returns its advance (width x textScale).
     float drawChar(XFont* font, float x, float y, char ch);
@@ -126,6 +126,7 @@ public:
 
 private:
     void frameLight();
+    // Draws the glyphs of the text as one triangle list; returns the advance.
     float drawGlyphs(XFont* font, float x, float y, const char* text);
 
     Window& window_;

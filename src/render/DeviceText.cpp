@@ -1,12 +1,26 @@
-// Text on the display device: each byte a glyph quad of the font, drawn as a
-// triangle fan at the pen, in the colour of the shared material.
+// Text on the display device: each byte a glyph quad of the font placed at
+// the pen, in the colour of the shared material; the quads of one text are
+// drawn together as one triangle list.
 #include <cstdarg>
 #include <cstdio>
+#include <vector>
 
 #include "render/Device.h"
 #include "render/Font.h"
 
 using namespace gpu;
+
+namespace {
+
+// The vertices of the text being drawn, kept between texts so that drawing
+// allocates only when a text is longer than every one before it (all drawing
+// happens on the main thread).
+std::vector<FontVertex>& runVertices() {
+    static std::vector<FontVertex> vertices;
+    return vertices;
+}
+
+}  // namespace
 
 void XDevice::bindFont(XFont* font) {
     if (font == boundFont || !gpu_) return;
@@ -28,6 +42,8 @@ void XDevice::bindFont(XFont* font) {
 
 float XDevice::drawGlyphs(XFont* font, float x, float y, const char* text) {
     if (!font || !text || !gpu_) return 0.0f;
+    std::vector<FontVertex>& run = runVertices();
+    run.clear();
     float advance = 0.0f;
     for (const char* p = text; *p; ++p) {
         unsigned char byte = static_cast<unsigned char>(*p);
@@ -39,9 +55,13 @@ float XDevice::drawGlyphs(XFont* font, float x, float y, const char* text) {
             const FontVertex& v = font->glyphs[byte][i];
             quad[i] = {v.x * textScale + x + advance, v.y * textScale + y - textScale, v.z, v.u, v.v};
         }
-        gpu_->drawPrimitiveUP(Primitive::TriangleFan, 2, quad, sizeof(FontVertex));
+        // The quad's fan of two triangles, with the fan's winding.
+        for (int i : {0, 1, 2, 0, 2, 3}) run.push_back(quad[i]);
         advance += w;
     }
+    if (!run.empty())
+        gpu_->drawPrimitiveUP(Primitive::TriangleList, static_cast<uint32_t>(run.size() / 3), run.data(),
+                              sizeof(FontVertex));
     return advance;
 }
 

@@ -35,26 +35,45 @@ protected:
     XFont font{"test font"};
 };
 
-TEST_F(FontDrawing, GlyphsAreScaledPlacedOnTheBaselineAndAdvance) {
+TEST_F(FontDrawing, ATextIsOneTriangleListOfItsGlyphsScaledPlacedOnTheBaselineAndAdvanced) {
     device->textScale = 20.0f;
     float advance = device->drawText(&font, 100, 50, "AA\x01\xE9");
     EXPECT_FLOAT_EQ(advance, 20 * (0.5f + 0.5f + 0.75f));
-    ASSERT_EQ(gpu().draws.size(), 3u) << "the empty glyph draws nothing";
-    for (size_t d = 0; d < 3; ++d) {
-        EXPECT_EQ(gpu().draws[d].primitive, Primitive::TriangleFan);
-        EXPECT_EQ(gpu().draws[d].count, 2u);
-        EXPECT_EQ(gpu().draws[d].vertices.size(), 80u);
+    ASSERT_EQ(gpu().draws.size(), 1u) << "the whole text is one draw";
+    const DrawRecord& run = gpu().draws[0];
+    EXPECT_EQ(run.primitive, Primitive::TriangleList);
+    EXPECT_EQ(run.count, 6u) << "two triangles for each glyph; the empty one draws nothing";
+    ASSERT_EQ(run.vertexCount, 18u);
+    ASSERT_EQ(run.vertices.size(), 18 * sizeof(FontVertex));
+    // Each glyph: the triangles (0, 1, 2) and (0, 2, 3) of its quad, at
+    // x' = vx * scale + x + pen and y' = vy * scale + y - scale. Byte 1 did not
+    // move the pen; bytes above 127 index the table directly.
+    struct Glyph {
+        float pen, width, u;
+    };
+    const Glyph glyphs[3] = {{0, 0.5f, 'A'}, {10, 0.5f, 'A'}, {20, 0.75f, 233}};
+    const int corners[6] = {0, 1, 2, 0, 2, 3};
+    for (int g = 0; g < 3; ++g) {
+        for (int k = 0; k < 6; ++k) {
+            int c = corners[k];
+            float cx = (c == 1 || c == 2) ? glyphs[g].width : 0.0f, cy = c >= 2 ? 1.0f : 0.0f;
+            FontVertex v = vertex(0, g * 6 + k);
+            EXPECT_FLOAT_EQ(v.x, 100 + glyphs[g].pen + cx * 20) << "glyph " << g << ", vertex " << k;
+            EXPECT_FLOAT_EQ(v.y, 30 + cy * 20) << "glyph " << g << ", vertex " << k;
+            EXPECT_FLOAT_EQ(v.u, glyphs[g].u) << "glyph " << g << ", vertex " << k;
+            EXPECT_FLOAT_EQ(v.v, cy) << "glyph " << g << ", vertex " << k;
+        }
     }
-    // x' = vx * scale + x + advance; y' = vy * scale + y - scale.
-    EXPECT_FLOAT_EQ(vertex(0, 0).x, 100.0f);
-    EXPECT_FLOAT_EQ(vertex(0, 0).y, 30.0f);
-    EXPECT_FLOAT_EQ(vertex(0, 2).x, 110.0f);
-    EXPECT_FLOAT_EQ(vertex(0, 2).y, 50.0f);
-    EXPECT_FLOAT_EQ(vertex(1, 0).x, 110.0f);
-    EXPECT_FLOAT_EQ(vertex(2, 0).x, 120.0f) << "byte 1 did not move the pen";
-    EXPECT_FLOAT_EQ(vertex(2, 0).u, 233.0f) << "bytes above 127 index the table directly";
+
+    // A shorter text afterwards draws only its own glyph; a text of empty
+    // glyphs draws nothing.
     EXPECT_FLOAT_EQ(device->drawChar(&font, 0, 0, 'A'), 10.0f);
+    ASSERT_EQ(gpu().draws.size(), 2u);
+    EXPECT_EQ(gpu().draws[1].vertexCount, 6u);
+    EXPECT_FLOAT_EQ(vertex(1, 2).x, 10.0f);
     EXPECT_FLOAT_EQ(device->drawChar(&font, 0, 0, '\x01'), 0.0f);
+    EXPECT_FLOAT_EQ(device->drawText(&font, 0, 0, "\x01\x01"), 0.0f);
+    EXPECT_EQ(gpu().draws.size(), 2u);
     EXPECT_FLOAT_EQ(font.textWidth(""), 0.0f);
     EXPECT_FLOAT_EQ(font.textWidth("AA"), 1.0f) << "textWidth is unscaled";
 }

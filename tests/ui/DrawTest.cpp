@@ -78,9 +78,10 @@ protected:
         std::memcpy(&v, d.vertices.data() + i * sizeof(Vertex), sizeof v);
         return v;
     }
-    // The top-left and bottom-right corners of a drawn quad.
-    static void expectQuad(const gpu::DrawRecord& d, float x0, float y0, float x1, float y1) {
-        ASSERT_EQ(d.vertexCount, 4u);
+    // The top-left and bottom-right corners of a drawn quad (of the first
+    // glyph of a text, whose glyphs take six vertices each).
+    static void expectQuad(const gpu::DrawRecord& d, float x0, float y0, float x1, float y1, uint32_t vertices = 4) {
+        ASSERT_EQ(d.vertexCount, vertices);
         EXPECT_FLOAT_EQ(vertex(d, 0).x, x0);
         EXPECT_FLOAT_EQ(vertex(d, 0).y, y0);
         EXPECT_FLOAT_EQ(vertex(d, 2).x, x1);
@@ -111,27 +112,27 @@ TEST_F(Draw, TextRunsAndMenuItemsAtTheirPlaces) {
                           "<font size=\"32\"><menuitem name=\"m\">a</menuitem></font></layout>");
     screen.setPosition(100, 50);
     screen.draw();
-    // "ab": two glyphs; the item: its label and its shadow.
-    ASSERT_EQ(gpu().draws.size(), 4u);
+    // "ab": one draw of two glyphs; the item: its label and its shadow.
+    ASSERT_EQ(gpu().draws.size(), 3u);
     const gpu::DrawRecord& glyph = gpu().draws[0];
-    expectQuad(glyph, 100, 50, 116, 66);
+    expectQuad(glyph, 100, 50, 116, 66, 12);
     EXPECT_EQ(glyph.material.emissive, (Color{1, 0, 0, 1}));
-    EXPECT_EQ(glyph.primitive, gpu::Primitive::TriangleFan);
-    expectQuad(gpu().draws[2], 100, 66, 132, 98);
+    EXPECT_EQ(glyph.primitive, gpu::Primitive::TriangleList);
+    expectQuad(gpu().draws[1], 100, 66, 132, 98, 6);
     // The shadow: 0.03 of the size right and down, alpha 0.2333.
-    expectQuad(gpu().draws[3], 100.96f, 66.96f, 132.96f, 98.96f);
-    EXPECT_FLOAT_EQ(gpu().draws[3].material.diffuse.a, 0.2333f);
+    expectQuad(gpu().draws[2], 100.96f, 66.96f, 132.96f, 98.96f, 6);
+    EXPECT_FLOAT_EQ(gpu().draws[2].material.diffuse.a, 0.2333f);
     EXPECT_FLOAT_EQ(device_->textScale, 16);  // the text size is left as it was
 
     // A focused item glows: six more copies, added onto the screen.
     gpu().draws.clear();
     screen.findControl("m")->setFocus();
     screen.draw();
-    ASSERT_EQ(gpu().draws.size(), 4u + 6u);
-    const gpu::DrawRecord& glow = gpu().draws[4];
+    ASSERT_EQ(gpu().draws.size(), 3u + 6u);
+    const gpu::DrawRecord& glow = gpu().draws[3];
     EXPECT_EQ(glow.destBlend, gpu::BlendOne);
     float s = 0.025f * 32;  // phase 0
-    expectQuad(glow, 100, 66 - s, 132, 98 - s);
+    expectQuad(glow, 100, 66 - s, 132, 98 - s, 6);
     EXPECT_FLOAT_EQ(glow.material.emissive.r, 0.499f);  // hot colour ff4400 at phase 0
     EXPECT_EQ(gpu().draws.back().destBlend, gpu::BlendOne);
 }
@@ -160,7 +161,7 @@ TEST_F(Draw, ControlsDrawTheirPictures) {
     expectQuad(d[1], 31.2f, 0, 42.4f, 16);
     EXPECT_FLOAT_EQ(vertex(d[1], 0).u, 0);
     // "a" centred in the 20 between the arrows, in the list's own colour (not the font's).
-    expectQuad(d[2], 17.2f, 0, 33.2f, 16);
+    expectQuad(d[2], 17.2f, 0, 33.2f, 16, 6);
     expectColor(d[2].material.emissive, Color(1, 0.8f, 0, 1));
 
     expectQuad(d[3], 0, 16, 100, 36);
