@@ -211,7 +211,9 @@ public:
     // --- resources
     // levels 0 asks for the full chain down to 1 x 1.
     virtual std::unique_ptr<Texture> createTexture(int width, int height, int levels) = 0;
-    // A texture the device can draw into (one level, the back buffer's format).
+    // A texture the device can draw into (one level), with no alpha of its
+    // own, as a back buffer without alpha: it starts opaque black, its clears
+    // and draws leave alpha 1, and blends and sampling read alpha 1.
     virtual std::unique_ptr<Texture> createRenderTarget(int width, int height) = 0;
     // Replaces one level with width x height RGBA bytes, top row first.
     virtual void updateTexture(Texture& texture, int level, const uint8_t* rgba) = 0;
@@ -332,6 +334,8 @@ struct DrawRecord {
     std::vector<uint8_t> vertices;  // Memory draws: a copy of the bytes drawn
 };
 
+// One recorded clear; argb is what the target holds after it (a render
+// target's alpha is always opaque).
 struct ClearRecord {
     uint32_t flags = 0, argb = 0;
     float z = 0;

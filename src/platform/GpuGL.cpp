@@ -8,7 +8,12 @@
 // - drawing into a texture flips y, so row 0 of every texture is the top of
 //   its picture (texture v runs downward as in Direct3D), and the winding
 //   that decides culling flips with it;
-// - clears ignore the write masks, as Direct3D's do.
+// - clears ignore the write masks, as Direct3D's do;
+// - a render target has no alpha of its own, as a back buffer without alpha:
+//   alpha writes into it are masked, its clears and its first contents hold
+//   alpha 1, and sampling it reads alpha 1.
+// Draws from memory go through one persistent streaming buffer, filled front
+// to back and orphaned when full, with one vertex array per vertex layout.
 //
 // Sections: shader source, resources, state application, drawing.
 #include "platform/GpuGL.h"
@@ -18,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace gpu {
 
@@ -251,8 +257,8 @@ protected:
     void applyTexture(int stage, Texture* texture) override;
     void applyLight() override { dirtyLight_ = true; }
     void applyMaterial() override { dirtyMaterial_ = true; }
-    void applyVertexFormat(uint32_t) override { dirtyFormat_ = true; }
-    void applyStreamSource() override { dirtyFormat_ = true; }
+    void applyVertexFormat(uint32_t) override {}
+    void applyStreamSource() override {}
     void applyIndices() override;
     void uploadIndices(IndexBuffer& buffer, const uint16_t* data, uint32_t count) override;
     void submitPrimitive(Primitive primitive, uint32_t startVertex, uint32_t vertexCount, uint32_t count) override;
@@ -267,20 +273,39 @@ private:
     void applyStencilOps();
     void applyCull();
     void applySampler(int stage);
-    void setupAttributes(GLuint buffer, uintptr_t base, uint32_t stride);
+    void applyColorMask();
+    void bindVertexArray(GLuint vao);
+    void setVertexColor(uint32_t fvf);
+    void specifyAttributes(uint32_t fvf, uint32_t stride);
+    void setupAttributes(GLuint buffer, uint32_t stride);
+    void bindStreamLayout(uint32_t fvf, uint32_t stride);
+    GLsizeiptr streamVertices(const void* vertices, GLsizeiptr bytes, uint32_t stride);
     void flushUniforms();
     void setViewport();
 
     std::function<void()> swap_;
     DeviceInfo info_;
-    GLuint program_ = 0, vao_ = 0, streamBuffer_ = 0, samplers_[kStages] = {0, 0};
-    GLsizeiptr streamSize_ = 0;
-    bool dirtyTransform_ = true, dirtyLight_ = true, dirtyMaterial_ = true, dirtyFormat_ = true;
+    GLuint program_ = 0, samplers_[kStages] = {0, 0};
+    // The vertex array of draws from vertex buffers, and the one bound now.
+    GLuint vao_ = 0, boundVao_ = 0;
+    bool dirtyTransform_ = true, dirtyLight_ = true, dirtyMaterial_ = true;
     bool dirtyStages_ = true, dirtyMisc_ = true;
-    // Attribute layout last given to GL, so unchanged draws skip it.
+    int vertexColor_ = -1;  // the uVertexColor last set, -1 before the first draw
+    // Attribute layout of vao_ last given to GL, so unchanged draws skip it.
     GLuint layoutBuffer_ = 0;
-    uintptr_t layoutBase_ = ~uintptr_t(0);
     uint32_t layoutStride_ = 0, layoutFvf_ = ~0u;
+    // The streaming buffer of draws from memory: its size, where the next
+    // draw's vertices may start, and one vertex array per layout drawn from it
+    // (the arrays stay valid when the buffer is orphaned or grown).
+    GLuint streamBuffer_ = 0;
+    GLsizeiptr streamSize_ = kStreamBufferBytes, streamHead_ = 0;
+    struct StreamLayout {
+        uint32_t fvf, stride;
+        GLuint vao;
+    };
+    static constexpr size_t kStreamLayouts = 16;
+    std::vector<StreamLayout> streamLayouts_;
+    size_t nextStreamLayout_ = 0;  // the entry a new layout replaces once all are taken
     struct {
         GLint worldViewProj, normalMatrix, flipY, lighting, light0, vertexColor, lightDir, lightDiffuse, lightAmbient,
             globalAmbient, matDiffuse, matAmbient, matEmissive, flat, hasTexture, colorOp, colorArg1, colorArg2,
@@ -377,8 +402,17 @@ bool GLDevice::init(std::string& error) {
     glUniform1i(uniform("uTexture1"), 1);
 
     glGenVertexArrays(1, &vao_);
-    glBindVertexArray(vao_);
+    bindVertexArray(vao_);
     glGenBuffers(1, &streamBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, streamSize_, nullptr, GL_STREAM_DRAW);
+    streamLayouts_.reserve(kStreamLayouts);
+    // The values a vertex without normal, colour or texture coordinates reads
+    // (context state, shared by every vertex array).
+    glVertexAttrib3f(1, 0, 0, 0);
+    glVertexAttrib4f(2, 1, 1, 1, 1);
+    glVertexAttrib2f(3, 0, 0);
+    glVertexAttrib2f(4, 0, 0);
     glGenSamplers(kStages, samplers_);
     for (int s = 0; s < kStages; ++s) {
         glBindSampler(static_cast<GLuint>(s), samplers_[s]);
@@ -400,6 +434,7 @@ bool GLDevice::init(std::string& error) {
 GLDevice::~GLDevice() {
     glDeleteSamplers(kStages, samplers_);
     glDeleteBuffers(1, &streamBuffer_);
+    for (const StreamLayout& layout : streamLayouts_) glDeleteVertexArrays(1, &layout.vao);
     glDeleteVertexArrays(1, &vao_);
     glDeleteProgram(program_);
 }
@@ -427,10 +462,20 @@ std::unique_ptr<Texture> GLDevice::createRenderTarget(int width, int height) {
     glBindTexture(GL_TEXTURE_2D, made->name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    // The target has no alpha of its own: sampling it reads alpha 1.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     glGenFramebuffers(1, &made->framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, made->framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, made->name, 0);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        // Opaque black to start with, so blends that read its alpha read 1
+        // even before the first clear.
+        glClearColor(0, 0, 0, 1);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT);
+        applyColorMask();
+    }
     GLTexture* current = static_cast<GLTexture*>(target_);
     glBindFramebuffer(GL_FRAMEBUFFER, current ? current->framebuffer : 0);
     Texture* bound = texture(0);
@@ -455,8 +500,7 @@ std::unique_ptr<VertexBuffer> GLDevice::createVertexBuffer(uint32_t bytes) {
     auto buffer = std::make_unique<GLVertexBuffer>(link(), bytes);
     glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
     glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STATIC_DRAW);
-    layoutBuffer_ = 0;  // GL_ARRAY_BUFFER changed; the layout is set again at the next draw
-    dirtyFormat_ = true;
+    layoutBuffer_ = 0;  // a new buffer may reuse a deleted one's name: lay it out again
     return buffer;
 }
 
@@ -464,14 +508,13 @@ void GLDevice::updateVertexBuffer(VertexBuffer& buffer, const void* data, uint32
     auto& b = static_cast<GLVertexBuffer&>(buffer);
     glBindBuffer(GL_ARRAY_BUFFER, b.name);
     glBufferSubData(GL_ARRAY_BUFFER, 0, std::min(bytes, b.size()), data);
-    layoutBuffer_ = 0;
-    dirtyFormat_ = true;
 }
 
 std::unique_ptr<IndexBuffer> GLDevice::createIndexBuffer(uint32_t count) {
     if (count == 0) return nullptr;
     auto buffer = std::make_unique<GLIndexBuffer>(link(), count);
-    // The element binding belongs to the vertex array; bind, fill, restore.
+    // The element binding belongs to the buffers' vertex array; bind, fill, restore.
+    bindVertexArray(vao_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer->name);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, count * 2, nullptr, GL_STATIC_DRAW);
     IndexBuffer* current = indices();
@@ -481,6 +524,7 @@ std::unique_ptr<IndexBuffer> GLDevice::createIndexBuffer(uint32_t count) {
 
 void GLDevice::uploadIndices(IndexBuffer& buffer, const uint16_t* data, uint32_t count) {
     auto& b = static_cast<GLIndexBuffer&>(buffer);
+    bindVertexArray(vao_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.name);
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, count * 2, data);
     IndexBuffer* current = indices();
@@ -516,8 +560,7 @@ void GLDevice::applyRenderState(RS state, uint32_t value) {
             dirtyMisc_ = true;
             break;
         case RS::ColorWriteEnable:
-            glColorMask((value & WriteRed) != 0, (value & WriteGreen) != 0, (value & WriteBlue) != 0,
-                        (value & WriteAlpha) != 0);
+            applyColorMask();
             break;
         case RS::StencilEnable:
             value ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST);
@@ -538,6 +581,13 @@ void GLDevice::applyRenderState(RS state, uint32_t value) {
         case RS::Count:
             break;
     }
+}
+
+// Alpha is never written into a render target, whose alpha stays 1.
+void GLDevice::applyColorMask() {
+    uint32_t value = renderState(RS::ColorWriteEnable);
+    glColorMask((value & WriteRed) != 0, (value & WriteGreen) != 0, (value & WriteBlue) != 0,
+                (value & WriteAlpha) != 0 && !target_);
 }
 
 void GLDevice::applyStencilFunc() {
@@ -594,6 +644,7 @@ void GLDevice::applyTexture(int stage, Texture* texture) {
 }
 
 void GLDevice::applyIndices() {
+    bindVertexArray(vao_);  // the element binding belongs to the buffers' vertex array
     IndexBuffer* ib = indices();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib ? static_cast<GLIndexBuffer*>(ib)->name : 0);
 }
@@ -679,13 +730,24 @@ void GLDevice::flushUniforms() {
     }
 }
 
-// Points the attributes at a buffer laid out by the current vertex format.
-void GLDevice::setupAttributes(GLuint buffer, uintptr_t base, uint32_t stride) {
-    uint32_t fvf = vertexFormat();
-    if (!dirtyFormat_ && layoutBuffer_ == buffer && layoutBase_ == base && layoutStride_ == stride && layoutFvf_ == fvf)
-        return;
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    uintptr_t offset = base;
+void GLDevice::bindVertexArray(GLuint vao) {
+    if (vao == boundVao_) return;
+    glBindVertexArray(vao);
+    boundVao_ = vao;
+}
+
+void GLDevice::setVertexColor(uint32_t fvf) {
+    int on = (fvf & FvfDiffuse) ? 1 : 0;
+    if (on == vertexColor_) return;
+    glUniform1i(u_.vertexColor, on);
+    vertexColor_ = on;
+}
+
+// Points the bound vertex array's attributes at the buffer bound to
+// GL_ARRAY_BUFFER, laid out by the vertex format from its first byte. Arrays
+// a format lacks read the constant values set at start.
+void GLDevice::specifyAttributes(uint32_t fvf, uint32_t stride) {
+    uintptr_t offset = 0;
     auto pointer = [&](GLuint index, GLint size, GLenum type, GLboolean normalized, uint32_t bytes) {
         glEnableVertexAttribArray(index);
         glVertexAttribPointer(index, size, type, normalized, static_cast<GLsizei>(stride),
@@ -693,26 +755,20 @@ void GLDevice::setupAttributes(GLuint buffer, uintptr_t base, uint32_t stride) {
         offset += bytes;
     };
     pointer(0, 3, GL_FLOAT, GL_FALSE, 12);
-    if (fvf & FvfNormal) {
+    if (fvf & FvfNormal)
         pointer(1, 3, GL_FLOAT, GL_FALSE, 12);
-    } else {
+    else
         glDisableVertexAttribArray(1);
-        glVertexAttrib3f(1, 0, 0, 0);
-    }
-    if (fvf & FvfDiffuse) {
+    if (fvf & FvfDiffuse)
         pointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
-    } else {
+    else
         glDisableVertexAttribArray(2);
-        glVertexAttrib4f(2, 1, 1, 1, 1);
-    }
     int sets = fvfTexCount(fvf);
     uintptr_t firstSet = offset;
-    if (sets >= 1) {
+    if (sets >= 1)
         pointer(3, 2, GL_FLOAT, GL_FALSE, 8);
-    } else {
+    else
         glDisableVertexAttribArray(3);
-        glVertexAttrib2f(3, 0, 0);
-    }
     if (sets >= 2) {
         pointer(4, 2, GL_FLOAT, GL_FALSE, 8);
     } else if (sets == 1) {
@@ -721,14 +777,75 @@ void GLDevice::setupAttributes(GLuint buffer, uintptr_t base, uint32_t stride) {
         pointer(4, 2, GL_FLOAT, GL_FALSE, 8);
     } else {
         glDisableVertexAttribArray(4);
-        glVertexAttrib2f(4, 0, 0);
     }
-    glUniform1i(u_.vertexColor, (fvf & FvfDiffuse) ? 1 : 0);
+}
+
+// Binds the buffers' vertex array laid out for this buffer, stride and the
+// current vertex format; an unchanged layout costs no GL call.
+void GLDevice::setupAttributes(GLuint buffer, uint32_t stride) {
+    bindVertexArray(vao_);
+    uint32_t fvf = vertexFormat();
+    setVertexColor(fvf);
+    if (layoutBuffer_ == buffer && layoutStride_ == stride && layoutFvf_ == fvf) return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    specifyAttributes(fvf, stride);
     layoutBuffer_ = buffer;
-    layoutBase_ = base;
     layoutStride_ = stride;
     layoutFvf_ = fvf;
-    dirtyFormat_ = false;
+}
+
+// Binds the streaming buffer's vertex array of this layout, made on first use;
+// once kStreamLayouts exist, new layouts take turns in their places.
+void GLDevice::bindStreamLayout(uint32_t fvf, uint32_t stride) {
+    setVertexColor(fvf);
+    for (const StreamLayout& layout : streamLayouts_) {
+        if (layout.fvf == fvf && layout.stride == stride) {
+            bindVertexArray(layout.vao);
+            return;
+        }
+    }
+    StreamLayout* layout;
+    if (streamLayouts_.size() < kStreamLayouts) {
+        streamLayouts_.push_back({fvf, stride, 0});
+        layout = &streamLayouts_.back();
+        glGenVertexArrays(1, &layout->vao);
+    } else {
+        layout = &streamLayouts_[nextStreamLayout_];
+        nextStreamLayout_ = (nextStreamLayout_ + 1) % kStreamLayouts;
+        layout->fvf = fvf;
+        layout->stride = stride;
+    }
+    bindVertexArray(layout->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
+    specifyAttributes(fvf, stride);
+}
+
+// Copies a draw's vertices into the streaming buffer and answers the index
+// of its first vertex there. Each draw starts on a whole vertex after the
+// previous one, so the layouts keep offset 0; the space is written without
+// waiting, since it is never reused before the buffer is orphaned: when the
+// rest of the buffer cannot hold the draw, a fresh store of the same size
+// (larger only for a draw that exceeds it) replaces it, and the draws in
+// flight keep the old one.
+GLsizeiptr GLDevice::streamVertices(const void* vertices, GLsizeiptr bytes, uint32_t stride) {
+    GLsizeiptr start = (streamHead_ + stride - 1) / stride * stride;
+    glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
+    if (start + bytes > streamSize_) {
+        while (streamSize_ < bytes) streamSize_ *= 2;
+        glBufferData(GL_ARRAY_BUFFER, streamSize_, nullptr, GL_STREAM_DRAW);
+        start = 0;
+    }
+    void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, start, bytes,
+                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    bool written = false;
+    if (mapped) {
+        std::memcpy(mapped, vertices, static_cast<size_t>(bytes));
+        // False when the store was lost while mapped; then write it again.
+        written = glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
+    }
+    if (!written) glBufferSubData(GL_ARRAY_BUFFER, start, bytes, vertices);
+    streamHead_ = start + bytes;
+    return start / stride;
 }
 
 // ---------------------------------------------------------------- drawing
@@ -736,38 +853,31 @@ void GLDevice::setupAttributes(GLuint buffer, uintptr_t base, uint32_t stride) {
 // The draws arrive checked (Device::drawPrimitive and the others).
 void GLDevice::submitPrimitive(Primitive primitive, uint32_t startVertex, uint32_t vertexCount, uint32_t) {
     flushUniforms();
-    setupAttributes(static_cast<GLVertexBuffer*>(streamSource())->name, 0, streamStride_);
+    setupAttributes(static_cast<GLVertexBuffer*>(streamSource())->name, streamStride_);
     glDrawArrays(glPrimitive(primitive), static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
 }
 
 void GLDevice::submitIndexedPrimitive(Primitive primitive, uint32_t minIndex, uint32_t rangeCount, uint32_t startIndex,
                                       uint32_t vertexCount, uint32_t) {
     flushUniforms();
-    setupAttributes(static_cast<GLVertexBuffer*>(streamSource())->name, 0, streamStride_);
+    setupAttributes(static_cast<GLVertexBuffer*>(streamSource())->name, streamStride_);
     glDrawRangeElements(glPrimitive(primitive), minIndex, minIndex + rangeCount - 1, static_cast<GLsizei>(vertexCount),
                         GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(uintptr_t(startIndex) * 2));
 }
 
 void GLDevice::submitPrimitiveUP(Primitive primitive, uint32_t vertexCount, uint32_t, const void* vertices,
                                  uint32_t stride) {
-    GLsizeiptr bytes = static_cast<GLsizeiptr>(vertexCount) * stride;
-    glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
-    // A fresh store each draw lets the driver keep the previous one in flight.
-    if (bytes > streamSize_) streamSize_ = std::max<GLsizeiptr>(bytes, 64 * 1024);
-    glBufferData(GL_ARRAY_BUFFER, streamSize_, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices);
+    GLsizeiptr first = streamVertices(vertices, static_cast<GLsizeiptr>(vertexCount) * stride, stride);
     flushUniforms();
-    dirtyFormat_ = true;
-    setupAttributes(streamBuffer_, 0, stride);
-    glDrawArrays(glPrimitive(primitive), 0, static_cast<GLsizei>(vertexCount));
-    dirtyFormat_ = true;  // the stream buffer's contents go with this draw
+    bindStreamLayout(vertexFormat(), stride);
+    glDrawArrays(glPrimitive(primitive), static_cast<GLint>(first), static_cast<GLsizei>(vertexCount));
 }
 
 void GLDevice::clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) {
     GLbitfield mask = 0;
     if (flags & ClearTarget) {
         Color c = argbColor(argb);
-        glClearColor(c.r, c.g, c.b, c.a);
+        glClearColor(c.r, c.g, c.b, target_ ? 1.0f : c.a);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         mask |= GL_COLOR_BUFFER_BIT;
     }
@@ -784,7 +894,7 @@ void GLDevice::clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) {
     if (!mask) return;
     glClear(mask);
     // Direct3D clears ignore the write masks; put GL's back as the states say.
-    applyRenderState(RS::ColorWriteEnable, renderState(RS::ColorWriteEnable));
+    applyColorMask();
     applyRenderState(RS::ZWriteEnable, renderState(RS::ZWriteEnable));
     applyRenderState(RS::StencilWriteMask, renderState(RS::StencilWriteMask));
 }
@@ -808,6 +918,7 @@ void GLDevice::setRenderTarget(Texture* target) {
     glBindFramebuffer(GL_FRAMEBUFFER, t ? t->framebuffer : 0);
     setViewport();
     applyCull();
+    applyColorMask();
     dirtyMisc_ = true;
 }
 

@@ -165,6 +165,8 @@ void NullDevice::submitPrimitiveUP(Primitive primitive, uint32_t vertexCount, ui
 }
 
 void NullDevice::clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) {
+    // A render target has no alpha of its own: what a clear leaves there is opaque.
+    if (target_ && (flags & ClearTarget)) argb |= 0xFF000000u;
     clears.push_back({flags, argb, z, stencil, target_});
 }
 

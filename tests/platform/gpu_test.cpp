@@ -149,6 +149,21 @@ TEST(NullDevice, ADestroyedResourceIsNoLongerBound) {
     EXPECT_EQ(device.texturesAlive(), 0);
 }
 
+// A render target has no alpha of its own: a clear leaves it opaque whatever
+// alpha it names, while the back buffer's clear keeps the colour asked for.
+TEST(NullDevice, ARenderTargetClearsOpaque) {
+    NullDevice device;
+    auto target = device.createRenderTarget(8, 8);
+    device.setRenderTarget(target.get());
+    device.clear(ClearTarget | ClearZBuffer, 0x00102030u, 1.0f, 0);
+    device.setRenderTarget(nullptr);
+    device.clear(ClearTarget, 0x00102030u, 1.0f, 0);
+    ASSERT_EQ(device.clears.size(), 2u);
+    EXPECT_EQ(device.clears[0].argb, 0xFF102030u);
+    EXPECT_EQ(device.clears[0].target, target.get());
+    EXPECT_EQ(device.clears[1].argb, 0x00102030u);
+}
+
 TEST(NullDevice, ResourcesMayOutliveTheirDevice) {
     auto device = std::make_unique<NullDevice>();
     auto texture = device->createTexture(2, 2, 1);
