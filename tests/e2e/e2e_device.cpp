@@ -5,7 +5,10 @@
 // screenshot; the test then reads pixels at known places. The screenshot stays
 // in the build folder as tests/e2e/device_scene.png. A second scene (no content
 // needed) checks the blend presets, vertex colours, culling into a render
-// target and the draw-range guards by their pixels (device_blends.png).
+// target and the draw-range guards by their pixels (device_blends.png). A third
+// (device_stream.png) fills the streaming buffer of draws from memory several
+// times over in one frame, writes text after it, and shows that a render
+// target has no alpha of its own.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +21,7 @@
 
 #include "app/Framework.h"
 #include "platform/Files.h"
+#include "platform/GpuGL.h"
 #include "platform/Native.h"
 #include "platform/Platform.h"
 #include "render/Device.h"
@@ -385,6 +389,130 @@ private:
     std::unique_ptr<gpu::IndexBuffer> indices_;
 };
 
+// ---------------------------------------------------------------- streaming and the target's alpha
+
+struct PositionColorTex {
+    float x, y, z;
+    uint32_t argb;
+    float u, v;
+};
+
+// The grid of small quads drawn one draw each: 80 x 30 cells of 8 pixels from
+// the top left, each in a colour of its own.
+constexpr int kCell = 8, kColumns = 80, kRows = 30;
+// Vertices of a cell's draw: its quad, then zero-area triangles that make
+// each draw about a kilobyte, so the grid fills the streaming buffer about
+// three times.
+constexpr int kCellVertices = 63;
+
+uint32_t cellColour(int column, int row) {
+    return 0xFF000000u | uint32_t(column * 3) << 16 | uint32_t(row * 8) << 8 | ((column + row) % 2 ? 0xFFu : 0x40u);
+}
+
+// A quad as two triangles of a list, then degenerate triangles at its corner
+// up to count vertices; the vertex type holds x, y, z and argb first.
+template <class V>
+std::vector<V> paddedQuad(float x0, float y0, float x1, float y1, uint32_t argb, size_t count) {
+    V corner[4] = {};
+    const float xy[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (int i = 0; i < 4; ++i) {
+        corner[i].x = xy[i][0];
+        corner[i].y = xy[i][1];
+        corner[i].argb = argb;
+    }
+    std::vector<V> out;
+    for (int i : {0, 1, 2, 0, 2, 3}) out.push_back(corner[i]);
+    out.resize(count, corner[0]);
+    return out;
+}
+
+class StreamScene : public XFramework {
+public:
+    explicit StreamScene(const std::string& folder) : XFramework(folder), target_(64), font_("e2e stream") {
+        font_.load(folder + "font.dat", folder + "font.png");
+        createWindow("Tessara stream test", kWidth, kHeight);
+    }
+
+    void onFrame() override {
+        XDevice* d = device();
+        if (!d || !d->checkDevice()) return;
+        gpu::Device& gpu = d->gpu();
+        d->beginFrame();
+        d->clear(kClear);
+
+        // Into the texture, asked to clear to transparent black: the left half
+        // white at alpha 0.5 drawn without blending, then its lower quarter
+        // green times the alpha the target holds there.
+        d->beginRenderToTexture(target_);
+        gpu.clear(gpu::ClearTarget, 0x00000000u, 1.0f, 0);
+        d->begin2D(0, 64, 0, 64);
+        d->opaque();
+        d->bindTexture(nullptr, 0);
+        gpu.setVertexFormat(gpu::FvfXyz);
+        d->setMaterialColor(Color(1, 1, 1, 0.5f));
+        const float left[4][3] = {{0, 0, 0}, {32, 0, 0}, {0, 64, 0}, {32, 64, 0}};
+        drawQuad(left);
+        gpu.setRenderState(gpu::RS::AlphaBlendEnable, 1);
+        gpu.setRenderState(gpu::RS::SrcBlend, gpu::BlendDestAlpha);
+        gpu.setRenderState(gpu::RS::DestBlend, gpu::BlendZero);
+        d->setMaterialColor(Color(0, 1, 0, 1));
+        const float lowerLeft[4][3] = {{0, 32, 0}, {32, 32, 0}, {0, 64, 0}, {32, 64, 0}};
+        drawQuad(lowerLeft);
+        d->endRenderToTexture();
+
+        // The grid, one draw per cell, the two vertex layouts taking turns,
+        // and halfway one draw larger than the whole streaming buffer.
+        d->begin2D(0, kWidth, 0, kHeight);
+        d->opaque();
+        gpu.setRenderState(gpu::RS::AlphaBlendEnable, 0);
+        gpu.setRenderState(gpu::RS::Lighting, 0);
+        for (int cell = 0; cell < kColumns * kRows; ++cell) {
+            int column = cell % kColumns, row = cell / kColumns;
+            float x0 = float(column * kCell), y0 = float(row * kCell);
+            uint32_t argb = cellColour(column, row);
+            if (cell % 2) {
+                auto v = paddedQuad<PositionColorTex>(x0, y0, x0 + kCell, y0 + kCell, argb, kCellVertices);
+                gpu.setVertexFormat(gpu::FvfXyz | gpu::FvfDiffuse | gpu::FvfTex1);
+                gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, kCellVertices / 3, v.data(), sizeof v[0]);
+            } else {
+                auto v = paddedQuad<PositionColor>(x0, y0, x0 + kCell, y0 + kCell, argb, kCellVertices);
+                gpu.setVertexFormat(gpu::FvfXyz | gpu::FvfDiffuse);
+                gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, kCellVertices / 3, v.data(), sizeof v[0]);
+            }
+            if (cell == kColumns * kRows / 2) {
+                size_t count = (gpu::kStreamBufferBytes / sizeof(PositionColor) / 3 + 2) * 3;
+                auto big = paddedQuad<PositionColor>(500, 260, 620, 300, 0xFFFF00FFu, count);
+                gpu.setVertexFormat(gpu::FvfXyz | gpu::FvfDiffuse);
+                gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, uint32_t(count / 3), big.data(), sizeof big[0]);
+            }
+        }
+        gpu.setRenderState(gpu::RS::Lighting, 1);
+
+        // Text after all that: four red glyphs of 32 pixels.
+        d->textScale = 32.0f;
+        d->drawText(&font_, 20, 350, "AAAA", Color(1, 0, 0, 1));
+        d->textScale = 16.0f;
+
+        // The texture drawn into, twice its size, blended by its own alpha
+        // over the background.
+        d->alphaBlend();
+        d->setMaterialColor(kOpaqueWhite);
+        d->bindTexture(&target_, 0);
+        const Vertex2D shown[4] = {{400, 320, 0, 0, 0}, {528, 320, 0, 1, 0}, {400, 448, 0, 0, 1}, {528, 448, 0, 1, 1}};
+        drawStrip(shown, 2);
+        d->bindTexture(nullptr, 0);
+
+        d->endFrame();
+        ++frames;
+    }
+
+    int frames = 0;
+
+private:
+    XTextureTarget target_;
+    XFont font_;
+};
+
 }  // namespace
 
 // The folder of a scene's fixtures and journal.
@@ -504,6 +632,46 @@ TEST(DeviceBlends, PresetsVertexColoursCullingAndGuardsByTheirPixels) {
     expectPixel(shot, 450, 170, 255, 255, 0, 2, "the quad after the refused draws");
     expectPixel(shot, 450, 240, 25, 51, 76, 2, "the background below it");
     expectPixel(shot, 600, 300, 25, 51, 76, 2, "the background");
+}
+
+TEST(DeviceStream, ManyDrawsFromMemoryTextAndAnOpaqueRenderTargetByTheirPixels) {
+    writeFixtures(sceneFolder("device_stream"));
+    Image shot = replayOneFrame<StreamScene>("device_stream", [](StreamScene&) {});
+    ASSERT_EQ(shot.width, kWidth);
+
+    // Every cell of the grid in its own colour (the streaming buffer filled
+    // about three times over), each at its centre and near its far corner.
+    int wrong = 0;
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            uint32_t argb = cellColour(column, row);
+            for (int inset : {kCell / 2, kCell - 2}) {
+                const uint8_t* p = shot.pixel(column * kCell + inset, row * kCell + inset);
+                bool same = std::abs(p[0] - int(argb >> 16 & 255)) <= 1 && std::abs(p[1] - int(argb >> 8 & 255)) <= 1 &&
+                            std::abs(p[2] - int(argb & 255)) <= 1;
+                if (!same && ++wrong <= 5)
+                    ADD_FAILURE() << "cell " << column << "," << row << " shows " << int(p[0]) << "," << int(p[1])
+                                  << "," << int(p[2]);
+            }
+        }
+    EXPECT_EQ(wrong, 0) << "pixels of the grid in a wrong colour";
+    expectPixel(shot, 560, 280, 255, 0, 255, 1, "the draw larger than the streaming buffer");
+    expectPixel(shot, 560, 310, 25, 51, 76, 2, "the background below it");
+
+    // The text: both triangles of each glyph, and nothing after the last.
+    for (int g = 0; g < 4; ++g) {
+        expectPixel(shot, 20 + 32 * g + 28, 322, 255, 0, 0, 2, "a glyph's upper right");
+        expectPixel(shot, 20 + 32 * g + 4, 346, 255, 0, 0, 2, "a glyph's lower left");
+    }
+    expectPixel(shot, 160, 334, 25, 51, 76, 2, "after the text");
+
+    // The target (shown at 400, 320, doubled) holds alpha 1 everywhere: the
+    // white drawn at alpha 0.5 shows at full brightness, the green blended by
+    // the target's alpha is whole, and the right half, cleared to transparent
+    // black, is opaque black over the background.
+    expectPixel(shot, 432, 352, 255, 255, 255, 2, "target: white drawn at alpha 0.5");
+    expectPixel(shot, 432, 416, 0, 255, 0, 2, "target: green times the target's alpha");
+    expectPixel(shot, 496, 384, 0, 0, 0, 2, "target: cleared to transparent black");
 }
 
 // Reads NAME=NUMBER lines of an xdotool command's --shell output.
