@@ -1,11 +1,11 @@
 // The application the program runs until the game's own framework exists: a
-// window titled "Tessara" cleared to a calm blue-grey, with the emblem mesh
-// "mesh\tessara.cms" turning in gold when the file is there. F10 or closing
-// the window ends it.
+// window titled "Tessara" cleared to a calm blue-grey, with the main menu's
+// swinging gold emblem and its glow when the mesh file is there. F10 or
+// closing the window ends it.
 #pragma once
 
+#include "app/Emblem.h"
 #include "app/Framework.h"
-#include "render/Mesh.h"
 
 class EmblemApplication : public XFramework {
 public:
@@ -16,12 +16,13 @@ public:
     void onFrame() override;
     Image loadIcon() override;
 
-    bool hasEmblem() const { return emblem_.indexCount() > 0; }
-    float angle() const { return angle_; }
+    bool hasEmblem() const { return emblem_.loaded(); }
+    // The emblem's swing about the horizontal axis, in degrees.
+    float angle() const { return emblem_.swingX(); }
+    const Emblem& emblem() const { return emblem_; }
 
 private:
-    XMeshVN emblem_;
-    float angle_ = 0;
+    Emblem emblem_;
     uint32_t lastFrame_ = 0;
 };
 

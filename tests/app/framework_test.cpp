@@ -208,8 +208,10 @@ TEST_F(FrameworkTest, TheEmblemTurnsWhenItsMeshIsThere) {
         auto& gpu = static_cast<gpu::NullDevice&>(app.device()->gpu());
         ASSERT_FALSE(gpu.draws.empty());
         EXPECT_EQ(gpu.draws.back().kind, gpu::DrawRecord::Indexed);
-        auto target = std::find_if(gpu.clears.rbegin(), gpu.clears.rend(),
-                                   [](const gpu::ClearRecord& c) { return c.flags & gpu::ClearTarget; });
+        auto target = std::find_if(gpu.clears.rbegin(), gpu.clears.rend(), [](const gpu::ClearRecord& c) {
+            // The back buffer's clear (the glow's target is cleared black).
+            return (c.flags & gpu::ClearTarget) && c.target == nullptr;
+        });
         ASSERT_NE(target, gpu.clears.rend());
         EXPECT_EQ(target->argb, opaqueArgb(Color(0.16f, 0.22f, 0.30f)));
     }

@@ -1,0 +1,120 @@
+#include "app/Emblem.h"
+
+#include <cmath>
+
+#include "app/ParticleSystem.h"
+#include "render/Device.h"
+
+namespace {
+
+constexpr float kRadians = 0.017453292f;
+// The mesh file's units to the scene's.
+constexpr float kMeshScale = 0.0048f;
+const Vec3 kPlace{0.0f, 0.35f, 1.25f};
+// The glow's image: the emblem rendered once more, small, or a prepared blur.
+constexpr int kTargetSize = 256;
+
+gpu::Material goldMaterial() {
+    gpu::Material gold;
+    gold.diffuse = {1.0f, 0.7f, 0.0f, 1.0f};
+    gold.ambient = {0.5f, 0.25f, 0.0f, 1.0f};
+    gold.specular = kOpaqueBlack;
+    gold.emissive = kOpaqueBlack;
+    return gold;
+}
+
+}  // namespace
+
+void Emblem::Swing::update(float step) {
+    angle += direction * speed * step;
+    if (angle > limit)
+        direction = -1;
+    else if (angle < -limit)
+        direction = 1;
+}
+
+Emblem::Emblem() : target_(kTargetSize) {
+    mesh_.loadCms("mesh\\tessara.cms");
+    mesh_.scale(kMeshScale);
+    blur_.setFileName("textures\\blur_fake.jpg");
+}
+
+void Emblem::update(float step) {
+    swingX_.update(step);
+    swingY_.update(step);
+}
+
+int Emblem::glowCopies() const {
+    if (target_.texture()) return kTargetCopies;
+    if (blur_.texture()) return kPictureCopies;
+    return 0;
+}
+
+int Emblem::glowGeometry(int n, float swingXDegrees, float swingYDegrees, GlowVertex* out) {
+    if (n <= 0) return 0;
+    const float ax = (1.0f + std::cos(swingXDegrees * kRadians)) / static_cast<float>(n);
+    const float by = (1.0f + std::cos(swingYDegrees * kRadians)) / static_cast<float>(n);
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        const float halfWidth = 1.0f + static_cast<float>(i) * ax;
+        const float height = 1.0f + static_cast<float>(i) * by;
+        const float top = 0.7f + 0.3f * height, bottom = top - 0.66f * height;
+        const float w = static_cast<float>(n - i) / static_cast<float>(n);
+        const uint32_t diffuse = diffuseColor(Color(0.15f * w, 0.075f * w, 0.0f, w));
+        const GlowVertex corner[4] = {{-halfWidth, top, 1.0f, diffuse, 0.0f, 0.0f},
+                                      {halfWidth, top, 1.0f, diffuse, 1.0f, 0.0f},
+                                      {-halfWidth, bottom, 1.0f, diffuse, 0.0f, 0.33f},
+                                      {halfWidth, bottom, 1.0f, diffuse, 1.0f, 0.33f}};
+        for (int c : {0, 1, 2, 1, 3, 2}) out[k++] = corner[c];
+    }
+    return k / 3;
+}
+
+void Emblem::drawMesh() {
+    XDevice* device = gDevice();
+    device->setMaterial(goldMaterial());
+    device->setWorldMatrix(Mat4::rotationX(swingX_.angle * kRadians) * Mat4::rotationY(swingY_.angle * kRadians) *
+                           Mat4::translation(kPlace));
+    mesh_.drawAll();
+}
+
+void Emblem::draw(float aspect) {
+    XDevice* device = gDevice();
+    if (!device || !device->hasGpu() || !loaded()) return;
+    gpu::Device& gpu = device->gpu();
+    device->begin3D(50.0f, aspect, 0.1f, 500.0f);
+    device->opaque();
+
+    const int copies = glowCopies();
+    const XTextureBase* image = copies == kTargetCopies ? static_cast<const XTextureBase*>(&target_) : &blur_;
+    if (copies == kTargetCopies) {
+        device->beginRenderToTexture(target_);
+        gpu.clear(gpu::ClearTarget, 0xFF000000u, 1.0f, 0);
+        drawMesh();
+        device->endRenderToTexture();
+    }
+
+    if (copies > 0) {
+        // The copies lie in screen coordinates, over everything, adding light.
+        const Mat4 projection = gpu.transform(gpu::TransformKind::Projection);
+        gpu.setTransform(gpu::TransformKind::Projection, Mat4());
+        device->setWorldMatrix(Mat4());
+        device->depthTest(false);
+        device->additive();
+        gpu.setRenderState(gpu::RS::AlphaBlendEnable, 1);
+        gpu.setRenderState(gpu::RS::CullMode, gpu::CullNone);
+        gpu.setRenderState(gpu::RS::Lighting, 0);
+        device->bindTexture(image, 0);
+        gpu.setVertexFormat(gpu::FvfXyz | gpu::FvfDiffuse | gpu::FvfTex1);
+        const int triangles = glowGeometry(copies, swingX_.angle, swingY_.angle, glow_);
+        gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, static_cast<uint32_t>(triangles), glow_, sizeof(GlowVertex));
+        gpu.setRenderState(gpu::RS::Lighting, 1);
+        gpu.setRenderState(gpu::RS::CullMode, gpu::CullCCW);
+        device->enableLight(true);
+        device->depthTest(true);
+        device->opaque();
+        gpu.setTransform(gpu::TransformKind::Projection, projection);
+    }
+
+    drawMesh();
+}

@@ -1,0 +1,53 @@
+// The main menu's emblem: the gold "mesh\tessara.cms" swinging about two axes
+// in front of the camera, with a glow of growing, fading copies of its image
+// (rendered into a texture when the device offers one, else a prepared blur
+// picture) spread over the top third of the screen.
+#pragma once
+
+#include "render/Mesh.h"
+#include "render/Texture.h"
+
+class Emblem {
+public:
+    static constexpr int kTargetCopies = 15;
+    static constexpr int kPictureCopies = 9;
+
+    // Reads the mesh and names the glow's picture and render target (their
+    // device objects come with the device).
+    Emblem();
+
+    // The two swing angles bounce between their limits.
+    void update(float step);
+    // Draws the glow, then the emblem over it, in a 50-degree perspective of
+    // the aspect. Leaves the 3D states of the perspective.
+    void draw(float aspect);
+
+    bool loaded() const { return mesh_.indexCount() > 0; }
+    // Degrees: about the horizontal axis (-10..10) and the vertical one (-25..25).
+    float swingX() const { return swingX_.angle; }
+    float swingY() const { return swingY_.angle; }
+    // The number of glow copies this device gets: 15 from the render target,
+    // 9 from the picture, 0 when neither is there.
+    int glowCopies() const;
+
+    struct GlowVertex {
+        float x, y, z;
+        uint32_t diffuse;
+        float u, v;
+    };
+    // The copies as a triangle list, six corners each, in drawing order.
+    static int glowGeometry(int copies, float swingXDegrees, float swingYDegrees, GlowVertex* out);
+
+private:
+    struct Swing {
+        float angle = 0, limit, speed, direction = 1;
+        void update(float step);
+    };
+    void drawMesh();
+
+    XMeshVN mesh_;
+    XTexture blur_;
+    XTextureTarget target_;
+    Swing swingX_{0, 10.0f, 7.0f, 1}, swingY_{0, 25.0f, 10.0f, 1};
+    GlowVertex glow_[kTargetCopies * 6] = {};
+};

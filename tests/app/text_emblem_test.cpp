@@ -1,0 +1,217 @@
+// The win text effect and the main menu's emblem with its glow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "EffectsFixture.h"
+#include "app/Emblem.h"
+#include "app/GameEffects.h"
+#include "app/TextEffect.h"
+#include "platform/Files.h"
+#include "render/Font.h"
+#include "render/Resource.h"
+
+namespace {
+
+class TextEffectTest : public EffectsTest {
+protected:
+    void SetUp() override {
+        EffectsTest::SetUp();
+        // Glyph units: 'A' 0.5, 'B' 0.7, 'C' 0.6, blank 0.3; each glyph a unit quad.
+        font.widths[static_cast<unsigned char>('A')] = 0.5f;
+        font.widths[static_cast<unsigned char>('B')] = 0.7f;
+        font.widths[static_cast<unsigned char>('C')] = 0.6f;
+        font.widths[static_cast<unsigned char>(' ')] = 0.3f;
+        for (auto& glyph : font.glyphs) {
+            glyph[1].x = glyph[2].x = 1;
+            glyph[2].y = glyph[3].y = 1;
+        }
+    }
+    XFont font{"effects test"};
+};
+
+TEST_F(TextEffectTest, BlanksMakeNoLetterButMoveTheFollowingOnes) {
+    const float size = 40.0f;
+    TextEffectStyle style = winTextStyle(1.0f, size);  // middleSize 40
+    struct Case {
+        const char* text;
+        std::vector<char> letters;
+        std::vector<float> advances;  // glyph units before each letter
+    };
+    for (const Case& c : {Case{"AB C", {'A', 'B', 'C'}, {0.0f, 0.5f, 1.5f}}, Case{" A ", {'A'}, {0.3f}},
+                          Case{"   ", {}, {}}, Case{"ABC", {'A', 'B', 'C'}, {0.0f, 0.5f, 1.2f}}}) {
+        TextEffect effect(c.text, &font, style);
+        ASSERT_EQ(effect.letters().size(), c.letters.size()) << c.text;
+        const float start = (font.textWidth(c.text) * size - size) * -0.5f;
+        for (size_t i = 0; i < c.letters.size(); ++i) {
+            const TextEffect::Letter& letter = effect.letters()[i];
+            EXPECT_EQ(letter.character, c.letters[i]) << c.text;
+            EXPECT_NEAR(letter.xOffset, start + c.advances[i] * size, 1e-4f) << c.text << " " << i;
+            EXPECT_LE(letter.time, 0.0f);
+            EXPECT_GE(letter.time, -0.5f);
+            EXPECT_NEAR(letter.life - letter.time, 0.7f, 1e-5f) << "every first phase ends at arriveTime";
+            EXPECT_EQ(letter.trail.size(), 7u);
+        }
+    }
+}
+
+TEST_F(TextEffectTest, LettersGrowHoldDriftAndFinish) {
+    TextEffect effect("AB", &font, winTextStyle(1.2f, 500.0f));
+    const float step = 0.04f;
+    float elapsed = 0;
+    bool finished = false;
+    bool sawMiddle = false;
+    while (!finished && elapsed < 10.0f) {
+        finished = effect.update(step);
+        elapsed += step;
+        for (const TextEffect::Letter& letter : effect.letters()) {
+            EXPECT_LE(letter.trailCount, 7);
+            if (letter.secondPhase && !letter.done && letter.time < 0.05f) {
+                // Just past the first phase: at P1 in full size.
+                const TextEffect::Sample& newest = letter.trail[static_cast<size_t>(letter.trailIndex)];
+                EXPECT_NEAR(newest.size, 500.0f / 1.2f, 10.0f);
+                EXPECT_NEAR(newest.y, 300.0f + newest.size / 2, 3.0f);
+                sawMiddle = true;
+            }
+        }
+    }
+    EXPECT_TRUE(sawMiddle);
+    EXPECT_TRUE(finished);
+    // Second phase 5 +- 0.2 s after the first ends at 0.7 s.
+    EXPECT_GE(elapsed, 0.7f + 4.8f - step);
+    EXPECT_LE(elapsed, 0.7f + 5.2f + 2 * step);
+}
+
+TEST_F(TextEffectTest, DrawAddsEachTrailSampleNewestFirstThenGoesOpaque) {
+    // 25 units across in the middle: a new trail sample about every 0.025 s.
+    TextEffect effect("A", &font, winTextStyle(20.0f, 500.0f));
+    for (int i = 0; i < 40; ++i) effect.update(0.02f);
+    const TextEffect::Letter& letter = effect.letters()[0];
+    ASSERT_GE(letter.trailCount, 2);
+    gpu().reset();
+    effect.draw();
+    ASSERT_EQ(gpu().draws.size(), static_cast<size_t>(letter.trailCount));
+    const gpu::DrawRecord& newest = gpu().draws[0];
+    EXPECT_EQ(newest.srcBlend, gpu::BlendSrcAlpha);
+    EXPECT_EQ(newest.destBlend, gpu::BlendOne);
+    const Color c = letter.color;
+    EXPECT_NEAR(newest.material.emissive.r, c.r, 1e-5f);
+    EXPECT_NEAR(newest.material.diffuse.a, c.a, 1e-5f);
+    const float f = 1.0f - 0.75f / static_cast<float>(letter.trailCount);
+    EXPECT_NEAR(gpu().draws[1].material.emissive.r, f * c.r, 1e-5f) << "an older sample, fainter";
+    EXPECT_EQ(gpu().renderState(gpu::RS::DestBlend), gpu::BlendZero) << "the opaque preset after";
+}
+
+TEST_F(TextEffectTest, TheListDropsFinishedTexts) {
+    GameEffects effects;
+    effects.addText("A", &font, winTextStyle(0.5f, 500.0f));
+    effects.addText("   ", &font, winTextStyle(0.9f, 500.0f));  // no letters: finished at once
+    effects.updateAndDrawTexts(0.04f);
+    EXPECT_EQ(effects.textCount(), 1u);
+    for (int i = 0; i < 200; ++i) effects.updateAndDrawTexts(0.04f);
+    EXPECT_EQ(effects.textCount(), 0u);
+    effects.addText("B", &font, winTextStyle(0.7f, 600.0f));
+    effects.clearTexts();
+    EXPECT_EQ(effects.textCount(), 0u);
+}
+
+TEST(EmblemGlowTest, CopiesWidenAndFadeWithTheSwing) {
+    struct Case {
+        int copies;
+        float a, b;
+    };
+    for (const Case c : {Case{15, 0, 0}, Case{9, 0, 0}, Case{15, 10, -25}, Case{9, -7, 20}}) {
+        Emblem::GlowVertex v[Emblem::kTargetCopies * 6];
+        ASSERT_EQ(Emblem::glowGeometry(c.copies, c.a, c.b, v), 2 * c.copies);
+        const float ax = (1 + std::cos(c.a * 0.017453292f)) / c.copies;
+        const float by = (1 + std::cos(c.b * 0.017453292f)) / c.copies;
+        for (int i = 0; i < c.copies; ++i) {
+            const Emblem::GlowVertex* q = v + 6 * i;  // corners 0 1 2, 1 3 2
+            const float X = 1 + i * ax, Y = 1 + i * by, w = float(c.copies - i) / c.copies;
+            EXPECT_NEAR(q[0].x, -X, 1e-5f);
+            EXPECT_NEAR(q[1].x, X, 1e-5f);
+            EXPECT_NEAR(q[0].y, 0.7f + 0.3f * Y, 1e-5f);
+            EXPECT_NEAR(q[2].y, 0.7f + 0.3f * Y - 0.66f * Y, 1e-5f);
+            EXPECT_EQ(q[0].z, 1.0f);
+            EXPECT_EQ(q[0].v, 0.0f);
+            EXPECT_EQ(q[2].v, 0.33f);
+            EXPECT_EQ(q[4].u, 1.0f);
+            EXPECT_EQ(q[0].diffuse, diffuseColor(Color(0.15f * w, 0.075f * w, 0, w)));
+        }
+        // Copy 0 covers exactly the upper third of the screen.
+        EXPECT_EQ(v[0].x, -1.0f);
+        EXPECT_NEAR(v[0].y, 1.0f, 1e-6f);
+        EXPECT_NEAR(v[2].y, 0.34f, 1e-6f);
+    }
+}
+
+class EmblemTest : public EffectsTest {
+protected:
+    void SetUp() override {
+        EffectsTest::SetUp();
+        ASSERT_TRUE(writeFileAtomic("mesh/tessara.cms", "3 1\n0 0 0 0 0 -1\n1 0 0 0 0 -1\n0 1 0 0 0 -1\n1 2 3\n"));
+    }
+};
+
+TEST_F(EmblemTest, SwingsBounceBetweenTheirLimits) {
+    Emblem emblem;
+    ASSERT_TRUE(emblem.loaded());
+    float lowX = 0, highX = 0, lowY = 0, highY = 0;
+    emblem.update(1.0f);
+    EXPECT_NEAR(emblem.swingX(), 7.0f, 1e-5f) << "upward first";
+    EXPECT_NEAR(emblem.swingY(), 10.0f, 1e-5f);
+    for (int i = 0; i < 4000; ++i) {
+        emblem.update(0.02f);
+        lowX = std::min(lowX, emblem.swingX());
+        highX = std::max(highX, emblem.swingX());
+        lowY = std::min(lowY, emblem.swingY());
+        highY = std::max(highY, emblem.swingY());
+    }
+    EXPECT_NEAR(highX, 10.0f, 0.2f);
+    EXPECT_NEAR(lowX, -10.0f, 0.2f);
+    EXPECT_NEAR(highY, 25.0f, 0.25f);
+    EXPECT_NEAR(lowY, -25.0f, 0.25f);
+}
+
+TEST_F(EmblemTest, TheGlowComesFromTheRenderTargetOrElseTheBlurPicture) {
+    Emblem emblem;
+    ASSERT_EQ(emblem.glowCopies(), Emblem::kTargetCopies) << "the null device offers render targets";
+    gpu().reset();
+    emblem.draw(4.0f / 3.0f);
+    // The emblem into the target (cleared black), the glow, the emblem itself.
+    ASSERT_EQ(gpu().draws.size(), 3u);
+    EXPECT_NE(gpu().draws[0].target, nullptr);
+    EXPECT_EQ(gpu().draws[0].kind, gpu::DrawRecord::Indexed);
+    ASSERT_FALSE(gpu().clears.empty());
+    EXPECT_EQ(gpu().clears.back().argb, 0xFF000000u);
+    EXPECT_EQ(gpu().clears.back().target, gpu().draws[0].target);
+    const gpu::DrawRecord& glow = gpu().draws[1];
+    EXPECT_EQ(glow.target, nullptr);
+    EXPECT_EQ(glow.count, 2u * 15);
+    EXPECT_EQ(glow.textures[0], gpu().draws[0].target) << "the glow shows the emblem's own image";
+    EXPECT_EQ(glow.projection, Mat4());
+    EXPECT_EQ(glow.zEnable, 0u);
+    EXPECT_EQ(glow.srcBlend, gpu::BlendOne);
+    EXPECT_EQ(glow.destBlend, gpu::BlendOne);
+    const gpu::DrawRecord& mesh = gpu().draws[2];
+    EXPECT_EQ(mesh.kind, gpu::DrawRecord::Indexed);
+    EXPECT_EQ(mesh.target, nullptr);
+    EXPECT_EQ(mesh.material.diffuse, Color(1, 0.7f, 0, 1));
+    EXPECT_EQ(mesh.material.ambient, Color(0.5f, 0.25f, 0, 1));
+    EXPECT_EQ(mesh.zEnable, 1u);
+    EXPECT_EQ(mesh.world.row(3), Vec3(0, 0.35f, 1.25f)) << "placed in front of the camera";
+}
+
+TEST_F(EmblemTest, WithoutARenderTargetNineCopiesOfTheBlurPictureGlow) {
+    Emblem emblem;
+    gResources().unloadVolatile();  // the render target goes, the picture stays
+    ASSERT_EQ(emblem.glowCopies(), Emblem::kPictureCopies);
+    gpu().reset();
+    emblem.draw(4.0f / 3.0f);
+    ASSERT_EQ(gpu().draws.size(), 2u);
+    EXPECT_EQ(gpu().draws[0].count, 2u * 9);
+    EXPECT_NE(gpu().draws[0].textures[0], nullptr);
+    EXPECT_EQ(gpu().draws[1].kind, gpu::DrawRecord::Indexed);
+}
+
+}  // namespace
