@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/EmblemApplication.h"
 #include "app/Entry.h"
+#include "app/HeapApplication.h"
 #include "markup/Init.h"
 #include "platform/DisplayModes.h"
 #include "platform/Files.h"
@@ -48,10 +48,10 @@ int main(int argc, char** argv) {
     gInit().modeFilter = [](const std::string& text) { return gModeList().canonicalMode(text); };
 
     // The game and the layout editor are not part of this build yet; both
-    // starts run the emblem application.
+    // starts run the heap application.
     std::string programPath = folder + "tessara";
     setJournalFiles(line.record, line.replay);
-    auto application = std::make_unique<EmblemApplication>(programPath);
+    auto application = std::make_unique<HeapApplication>(programPath);
     setApplication(application.get());
     application->run();
     setApplication(nullptr);

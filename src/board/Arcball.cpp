@@ -58,4 +58,6 @@ void Arcball::foldIn() {
     axis_ = Vec3();
 }
 
+void Arcball::turnBy(const Mat4& screenTurn) { stored_ = stored_ * screenTurn; }
+
 Mat4 Arcball::rotation() const { return dragging_ ? turn() * stored_ : stored_; }

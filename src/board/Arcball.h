@@ -23,6 +23,10 @@ public:
     // rotation, otherwise the stored rotation.
     Mat4 rotation() const;
 
+    // Turns the stored rotation further by a turn about an axis of the screen
+    // (the arrow keys).
+    void turnBy(const Mat4& screenTurn);
+
     bool dragging() const { return dragging_; }
     // The turn of the current drag: degrees and axis (zero when none).
     float angle() const { return angle_; }

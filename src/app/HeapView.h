@@ -1,0 +1,123 @@
+// Draws a board's scene with the display device: the heap in play with its
+// face images (optionally embossed), the blank heap of the layout editor, the
+// editor's cursor cube, the stencil shadow of the heap, and the sparkles,
+// flight trails and spark that follow the tiles. Only tiles with an open face
+// turned to the viewer are drawn, and of those only such faces; the faces are
+// sent nearest tile first, one draw per face image.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/BoardScene.h"
+#include "board/ShadowOutline.h"
+#include "render/Texture.h"
+
+class XDevice;
+
+// The rendering switches of the player's options.
+struct HeapOptions {
+    bool shadow = true;
+    bool bumpmap = true;
+    bool mipmap = true;
+    bool autorotate = false;
+};
+
+// The face images of a tileset and their grey bump twins, cut from one picture.
+class TileFaces {
+public:
+    // fileName as the tileset names it ("tilesets\buddy.jpg"); columns x rows
+    // cells, count of them used, the first cell skipped when skipFirst.
+    void load(const std::string& fileName, int columns, int rows, int count, bool skipFirst);
+    int count() const { return static_cast<int>(faces_.size()); }
+    const XTextureBase* face(int i) const { return faces_[i].get(); }
+    const XTextureBase* bump(int i) const { return bumps_[i].get(); }
+
+private:
+    std::vector<std::unique_ptr<XATexture>> faces_;
+    std::vector<std::unique_ptr<XABumpTexture>> bumps_;
+};
+
+// One corner of a drawn face: position and normal in board space, the face
+// image's coordinates and the bump image's light-shifted ones.
+struct HeapVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    float u0, v0;
+    float u1, v1;
+};
+
+class HeapView {
+public:
+    HeapView();
+    ~HeapView();
+
+    void setOptions(const HeapOptions& options) { options_ = options; }
+    const HeapOptions& options() const { return options_; }
+    // The tileset's faces (not owned; null: the blank tile texture for every face).
+    void setFaces(const TileFaces* faces) { faces_ = faces; }
+
+    // The heap in play: face images, flying tiles, shadow, sparkles.
+    void render(XDevice& device, BoardScene& scene);
+    // The heap as blank tiles, with shadow (the layout editor).
+    void renderBodies(XDevice& device, BoardScene& scene);
+    // One blank cube at a world transform (the editor's cursor).
+    void renderCursorCube(XDevice& device, const Mat4& world);
+
+    // What the last render drew (tests and benchmarks).
+    int tilesDrawn() const { return static_cast<int>(order_.size()); }
+    int facesDrawn() const { return faceCount_; }
+    int shadowTriangles() const { return outline_.triangleCount(); }
+    // Builds the faces of the scene as render would, without drawing (benchmarks).
+    void prepare(BoardScene& scene, bool play);
+    // The quarter turn of the face images of face direction k under the view.
+    int quarterTurn(int k) const { return quarter_[k]; }
+    const std::vector<HeapVertex>& vertices() const { return vertices_; }
+
+private:
+    // The tiles to draw, nearest first; with play, flying tiles too.
+    void collect(BoardScene& scene, bool play);
+    // Per face direction: its corners' texture coordinates under the view.
+    void orientFaces(const BoardScene& scene, bool play);
+    // Face quads grouped by image (group g for image g; the last for blank tiles).
+    void buildFaces(const BoardScene& scene, bool play);
+    void drawGroups(XDevice& device, bool bump);
+    void drawShadow(XDevice& device, BoardScene& scene);
+    void drawSparkles(XDevice& device, const BoardScene& scene);
+
+    HeapOptions options_;
+    const TileFaces* faces_ = nullptr;
+    std::unique_ptr<XTexture> tileTexture_;
+    std::unique_ptr<XTexture> sparkTexture_;
+    Vec3 lastLight_;  // the frame's light direction in camera space
+
+    ShadowOutline outline_;
+    const BoardScene* outlineScene_ = nullptr;
+    uint64_t outlineHeap_ = ~uint64_t{0};
+    bool outlineLit_ = false;
+    Mat4 outlineWorld_;
+
+    std::vector<int> order_;
+    std::vector<float> distance_;
+    int quarter_[6] = {};
+    float corner_[6][4][4] = {};  // per face direction and corner: u0, v0, u1, v1
+    std::vector<HeapVertex> vertices_;
+    std::vector<HeapVertex> scratch_;
+    std::vector<uint32_t> groupStart_;
+    std::vector<uint32_t> groupFill_;
+    std::vector<int> faceImage_;  // per quad, while sorting
+    int faceCount_ = 0;
+    // Sprite corners for the sparkles: position and diffuse alpha.
+    struct SpriteVertex {
+        float x, y, z;
+        uint32_t diffuse;
+        float u, v;
+    };
+    std::vector<SpriteVertex> sprites_;
+};
+
+// Places the 3D sound listener at the camera, in board space (where the board
+// plays its sounds), so that sounds turn with the heap.
+void placeSoundListener(const BoardScene& scene);
