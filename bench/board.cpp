@@ -68,3 +68,72 @@ void BM_AutomaticGame(benchmark::State& state) {
 BENCHMARK(BM_AutomaticGame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// ---- the heap's shadow outline
+
+#include <cmath>
+
+#include "board/ShadowOutline.h"
+
+namespace {
+
+// The default layout's occupancy, or, when the layout is not at hand, a
+// stepped 144-tile heap with half-tile offsets between its layers.
+BoardGrid shadowHeap() {
+    BoardGrid grid;
+    Random random;
+    Board board(random);
+    if (board.loadLayout(kDefaultLayout, 0) && board.tileCount() > 0) {
+        const int* size = board.gridSize();
+        grid.reset(size[0], size[1], size[2]);
+        for (int t = 0; t < board.tileCount(); ++t) grid.fill(t, board.tile(t).x, board.tile(t).y, board.tile(t).z);
+        return grid;
+    }
+    grid.reset(16, 8, 16);
+    const int layers[][3] = {{8, 8, 0}, {7, 7, 1}, {5, 5, 2}, {3, 2, 4}};  // tiles across, tiles deep, offset
+    int tile = 0;
+    for (int level = 0; level < 4; ++level)
+        for (int i = 0; i < layers[level][0]; ++i)
+            for (int k = 0; k < layers[level][1]; ++k)
+                grid.fill(tile++, layers[level][2] + 2 * i, 2 * level, layers[level][2] + 2 * k);
+    return grid;
+}
+
+// The light in board space as the heap turns a little every frame.
+Vec3 turningLight(int frame) {
+    float a = frame * 0.01f;
+    return Vec3(-0.3f * std::cos(a) - std::sin(a), -0.7f, std::cos(a) - 0.3f * std::sin(a));
+}
+
+// After a change of the heap: the outline found again, then the volume for the
+// current light.
+void BM_ShadowOutlineRebuild(benchmark::State& state) {
+    BoardGrid grid = shadowHeap();
+    ShadowOutline outline;
+    int frame = 0;
+    for (auto _ : state) {
+        outline.rebuild(grid);
+        outline.setLight(turningLight(frame++));
+        benchmark::DoNotOptimize(outline.vertices());
+    }
+    state.counters["triangles"] = outline.triangleCount();
+    state.counters["grid cells"] = grid.dim(0) * grid.dim(1) * grid.dim(2);
+}
+BENCHMARK(BM_ShadowOutlineRebuild)->Unit(benchmark::kMicrosecond);
+
+// Every frame while the heap turns: the volume for a new light.
+void BM_ShadowOutlineSetLight(benchmark::State& state) {
+    BoardGrid grid = shadowHeap();
+    ShadowOutline outline;
+    outline.rebuild(grid);
+    int frame = 0;
+    for (auto _ : state) {
+        outline.setLight(turningLight(frame++));
+        benchmark::DoNotOptimize(outline.vertices());
+    }
+    state.counters["triangles"] = outline.triangleCount();
+    state.counters["bent edges"] = outline.bentEdgeCount();
+}
+BENCHMARK(BM_ShadowOutlineSetLight)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

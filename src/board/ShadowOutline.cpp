@@ -48,12 +48,7 @@ void ShadowOutline::rebuild(const BoardGrid& grid) {
 
     // In line order, so that setLight can join neighbouring edges of one line
     // into one quad.
-    std::sort(edges_.begin(), edges_.end(), [](const BentEdge& l, const BentEdge& r) {
-        int lu = (l.axis + 1) % 3, lv = (l.axis + 2) % 3;
-        int ru = (r.axis + 1) % 3, rv = (r.axis + 2) % 3;
-        return std::make_tuple(l.axis, l.start[lu], l.start[lv], l.start[l.axis]) <
-               std::make_tuple(r.axis, r.start[ru], r.start[rv], r.start[r.axis]);
-    });
+    std::sort(edges_.begin(), edges_.end(), [](const BentEdge& l, const BentEdge& r) { return l.order < r.order; });
 
     // Past the grid's diagonal the open end of the volume lies beyond every
     // point of the heap, whatever the light's direction.
@@ -91,6 +86,9 @@ void ShadowOutline::examineEdge(const BoardGrid& grid, int i, int j, int k, int 
     edge.start[1] = static_cast<int16_t>(j);
     edge.start[2] = static_cast<int16_t>(k);
     edge.axis = static_cast<uint8_t>(axis);
+    // Lattice coordinates are at most 256, nine bits each.
+    edge.order = static_cast<uint32_t>(axis) << 27 | static_cast<uint32_t>(edge.start[u]) << 18 |
+                 static_cast<uint32_t>(edge.start[v]) << 9 | static_cast<uint32_t>(edge.start[axis]);
     int faces = 0;
     // A surface face with outward normal s * (normal axis) on the half-line
     // towards p shades the region swept from it along the light, which lies on

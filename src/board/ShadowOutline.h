@@ -53,6 +53,7 @@ private:
     // side of the extruded quad its shadow lies on (+1 or -1). The sides of
     // the lit faces add up to -1, 0 or +1.
     struct BentEdge {
+        uint32_t order;  // axis, then the line across it, then the place along it
         int16_t start[3];
         uint8_t axis;
         uint8_t faces;
