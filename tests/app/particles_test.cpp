@@ -270,6 +270,14 @@ TEST_F(EffectsDrawTest, BoltSegmentsFollowTheDistanceAndItsEndsSitOnTheTiles) {
         bolt.draw();
         EXPECT_TRUE(gpu().draws.empty()) << "reset: nothing to draw";
     }
+    // Tiles whose far end a walk along the unit direction misses by a rounding.
+    for (const Vec3 b : {Vec3(5.1f, 2.3f, -7.7f), Vec3(-13.37f, 0.01f, 9.99f), Vec3(0.7f, -1.1f, 7.3f)}) {
+        SpriteCamera camera;
+        LightningBolt bolt(nullptr, camera);
+        bolt.build(a, b);
+        EXPECT_EQ(bolt.point(0), a);
+        EXPECT_EQ(bolt.point(bolt.segments()), b) << b.x;
+    }
 }
 
 TEST_F(EffectsDrawTest, ABoltBetweenOnePointAndItselfIsNoBolt) {
