@@ -1,0 +1,224 @@
+// The heap's drawing on the null display device: what is sent, in which
+// order and with which states.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include "app/HeapView.h"
+#include "board/LayoutFile.h"
+#include "platform/Image.h"
+#include "render/Device.h"
+#include "shell/Random.h"
+#include "support/NullDevice.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using gpu::DrawRecord;
+
+const float kZoom = 1.0f / std::sin(25.0f * 3.14159265f / 180.0f);
+constexpr uint32_t kHeapFvf = gpu::FvfXyz | gpu::FvfNormal | gpu::FvfTex2;
+
+class HeapViewTest : public support::NullDeviceTest {
+protected:
+    void SetUp() override {
+        support::NullDeviceTest::SetUp();
+        folder.enter();
+        std::filesystem::create_directories("tilesets");
+        // Four faces in a 2 x 2 picture, each cell its own colour.
+        Image picture = Image::solid(16, 16, 0, 0, 0);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                uint8_t* p = &picture.pixels[(static_cast<size_t>(y) * 16 + x) * 4];
+                p[0] = x < 8 ? 200 : 40;
+                p[1] = y < 8 ? 200 : 40;
+            }
+        ASSERT_TRUE(writePng("tilesets/four.png", picture));
+        faces.load("tilesets\\four.png", 2, 2, 4, false);
+        ASSERT_EQ(faces.count(), 4);
+        device->hasStencil = true;
+        device->multiTexture = true;
+        view.setFaces(&faces);
+    }
+
+    // A 3 x 3 x 3 block, the faces of tile t all showing symbol t.
+    void loadBlock() {
+        std::vector<LayoutCell> tiles;
+        for (int z = 0; z < 3; ++z)
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 3; ++x) tiles.push_back({2 * x, 2 * y, 2 * z});
+        load(tiles);
+    }
+    void load(const std::vector<LayoutCell>& tiles) {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(encodeLayout("", "", tiles, bytes));
+        ASSERT_TRUE(board.loadLayoutData(bytes.data(), bytes.size(), 0));
+        for (int t = 0; t < board.tileCount(); ++t) {
+            int32_t f[kFaceCount];
+            for (int32_t& v : f) v = t;
+            board.setTileFaces(t, f);
+        }
+        scene.setView(Mat4::rotationX(0.5f) * Mat4::rotationY(0.6f), kZoom);
+    }
+    std::vector<DrawRecord> facesDraws() const {
+        std::vector<DrawRecord> out;
+        for (const DrawRecord& d : const_cast<HeapViewTest*>(this)->gpu().draws)
+            if (d.fvf == kHeapFvf) out.push_back(d);
+        return out;
+    }
+    int shadowDraws() {
+        int n = 0;
+        for (const DrawRecord& d : gpu().draws)
+            if (d.fvf == gpu::FvfXyz && d.colorWrite == 0 && d.stencilEnable) ++n;
+        return n;
+    }
+
+    support::TempFolder folder;
+    TileFaces faces;
+    Random random;
+    Board board{random};
+    BoardScene scene{board, random};
+    HeapView view;
+};
+
+TEST_F(HeapViewTest, OnlyOpenFacesTurnedToTheViewerAreDrawnOneDrawPerImage) {
+    loadBlock();
+    HeapOptions options;
+    options.bumpmap = options.shadow = false;
+    view.setOptions(options);
+    gpu().reset();
+    view.render(*device, scene);
+
+    // Exactly the open faces turned to the viewer, of the tiles that show one.
+    int expected = 0;
+    std::set<int> images;
+    for (int t = 0; t < board.tileCount(); ++t) {
+        const TileView& v = scene.view(t);
+        if (!v.visibleFree) continue;
+        for (int k = 0; k < kFaceCount; ++k)
+            if (v.facing[k] && board.tile(t).open[k]) ++expected, images.insert(board.tile(t).face[k] % 4);
+    }
+    EXPECT_FALSE(scene.view(13).visibleFree) << "the enclosed middle tile";
+    EXPECT_EQ(view.facesDrawn(), expected);
+    EXPECT_EQ(expected, 27) << "a turned cube shows three sides of 3 x 3 faces";
+    const std::vector<DrawRecord> draws = facesDraws();
+    EXPECT_EQ(draws.size(), images.size()) << "one draw per face image";
+    uint32_t triangles = 0;
+    for (const DrawRecord& d : draws) triangles += d.count;
+    EXPECT_EQ(triangles, 2u * expected);
+}
+
+TEST_F(HeapViewTest, WithinAnImageTheNearestTilesComeFirst) {
+    loadBlock();
+    view.prepare(scene, true);
+    const std::vector<HeapVertex>& v = view.vertices();
+    ASSERT_EQ(v.size(), 27u * 6);
+    // Consecutive quads of one image: the distance of their tile to the eye
+    // never falls.
+    const Vec3 eye = scene.worldInverse().transformPoint(Vec3());
+    auto tileOf = [&](size_t quad) {
+        Vec3 centre;
+        for (int i = 0; i < 6; ++i) centre += Vec3(v[quad * 6 + i].x, v[quad * 6 + i].y, v[quad * 6 + i].z);
+        centre = centre * (1.0f / 6.0f);
+        Vec3 n(v[quad * 6].nx, v[quad * 6].ny, v[quad * 6].nz);
+        return centre - n;  // the tile's centre
+    };
+    for (size_t q = 1; q < 27; ++q) {
+        const Vec3 a = tileOf(q - 1), b = tileOf(q);
+        const int ia = static_cast<int>(std::lround(a.x)) / 2 + 3 * (static_cast<int>(std::lround(a.y)) / 2) +
+                       9 * (static_cast<int>(std::lround(a.z)) / 2);
+        const int ib = static_cast<int>(std::lround(b.x)) / 2 + 3 * (static_cast<int>(std::lround(b.y)) / 2) +
+                       9 * (static_cast<int>(std::lround(b.z)) / 2);
+        if (ia % 4 != ib % 4) continue;  // another image begins
+        EXPECT_LE(length(a - eye), length(b - eye) + 1e-3f) << "quad " << q;
+    }
+}
+
+TEST_F(HeapViewTest, SwitchesDecidePassesShadowAndMipmaps) {
+    loadBlock();
+    struct Case {
+        bool bumpmap, shadow, mipmap, stencil, multiTexture;
+        size_t facePasses;  // draws of faces per image
+        int shadowDraws;
+    } cases[] = {
+        {false, false, false, true, true, 1, 0},
+        {true, false, false, true, true, 2, 0},
+        {true, false, false, true, false, 1, 0},  // no second texture stage: one pass
+        {false, true, false, true, true, 1, 2},
+        {false, true, false, false, true, 1, 0},  // no stencil buffer: no shadow
+        {false, false, true, true, true, 1, 0},
+    };
+    for (const Case& c : cases) {
+        HeapOptions options;
+        options.bumpmap = c.bumpmap;
+        options.shadow = c.shadow;
+        options.mipmap = c.mipmap;
+        view.setOptions(options);
+        device->hasStencil = c.stencil;
+        device->multiTexture = c.multiTexture;
+        gpu().reset();
+        view.render(*device, scene);
+        const std::vector<DrawRecord> draws = facesDraws();
+        std::set<const gpu::Texture*> images;
+        for (const DrawRecord& d : draws) images.insert(d.textures[0]);
+        EXPECT_EQ(draws.size(), c.facePasses * 4) << c.bumpmap << c.multiTexture;
+        EXPECT_EQ(shadowDraws(), c.shadowDraws) << c.shadow << c.stencil;
+        if (c.bumpmap && c.multiTexture) {
+            EXPECT_EQ(draws.front().colorOp[1], gpu::OpSubtract) << "the emboss pass";
+            EXPECT_EQ(draws.back().srcBlend, gpu::BlendDestColor) << "the face image over it, twice as bright";
+        }
+        EXPECT_EQ(gpu().textureStageState(0, gpu::TSS::MipFilter), gpu::FilterNone) << "mipmaps only while drawing";
+    }
+}
+
+TEST_F(HeapViewTest, AutorotationTurnsSymbolsUpright) {
+    load({{0, 0, 0}});
+    // The heap rolled a quarter turn about the line of sight: the front face's
+    // symbol turns with autorotation and keeps its turn without.
+    scene.setView(Mat4::rotationZ(1.5707964f), kZoom);
+    struct Case {
+        bool autorotate;
+        bool turned;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        HeapOptions options;
+        options.autorotate = c.autorotate;
+        view.setOptions(options);
+        view.prepare(scene, true);
+        EXPECT_EQ(view.quarterTurn(kFaceNegZ) != 0, c.turned) << c.autorotate;
+    }
+    // Unrolled, the front face needs no turn either way.
+    scene.setView(Mat4(), kZoom);
+    view.prepare(scene, true);
+    EXPECT_EQ(view.quarterTurn(kFaceNegZ), 0);
+}
+
+TEST_F(HeapViewTest, FlyingTilesAreDrawnUntilTheirTimeIsOver) {
+    load({{0, 0, 0}, {8, 0, 0}});
+    board.takePair(0, 1, kFaceNegZ);
+    view.prepare(scene, true);
+    EXPECT_EQ(view.tilesDrawn(), 2) << "both tiles fly";
+    auto flying = [&] {
+        for (const Flight& f : scene.flights())
+            if (f.timeLeft >= 0) return true;
+        return false;
+    };
+    for (int i = 0; i < 200 && flying(); ++i) scene.update(0.02f);
+    ASSERT_FALSE(flying());
+    view.prepare(scene, true);
+    EXPECT_EQ(view.tilesDrawn(), 0);
+    view.prepare(scene, false);
+    EXPECT_EQ(view.tilesDrawn(), 0) << "blank heaps never show flights";
+}
+
+TEST_F(HeapViewTest, TheCursorCubeIsOneTexturedCube) {
+    gpu().reset();
+    view.renderCursorCube(*device, Mat4::translation(1, 2, 3));
+    ASSERT_EQ(gpu().draws.size(), 1u);
+    EXPECT_EQ(gpu().draws[0].count, 12u);
+    EXPECT_EQ(gpu().draws[0].cullMode, gpu::CullCCW);
+}
+
+}  // namespace
