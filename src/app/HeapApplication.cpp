@@ -190,7 +190,8 @@ void HeapApplication::onFrame() {
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.3333334f;
     d->begin3D(kFieldOfView, aspect, 0.1f, 500.0f);
     heap_.render(*d, scene_);
-    effects_.draw(true, d->viewMatrix());
+    // Effects sit in board space, like the tiles they start from.
+    effects_.draw(true, scene_.world());
     d->begin2D(0, 800, 0, 600);
     d->textScale = 16.0f;
     effects_.updateAndDrawTexts(step);
