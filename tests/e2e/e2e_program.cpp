@@ -1,7 +1,7 @@
 // Runs the real program (a copy of build/game/tessara in a folder of its own,
-// so its log and lock stay apart from everything else): a replayed start that
-// draws the emblem and takes a screenshot, the same journal giving the same
-// picture twice, the single-instance rule, and F10 typed on the X keyboard.
+// so its log and lock stay apart from everything else): a replayed start whose
+// screenshot the same journal gives again to the byte, one that shows a dealt
+// heap, the single-instance rule, and F10 typed on the X keyboard.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -37,6 +37,15 @@ struct GameCopy {
         // A square of 100 units facing the camera; the program scales it by 0.0048.
         std::ofstream cms(folder + "mesh/tessara.cms");
         cms << "4 2\n-50 -50 0 0 0 -1\n-50 50 0 0 0 -1\n50 50 0 0 0 -1\n50 -50 0 0 0 -1\n1 2 3\n1 3 4\n";
+    }
+
+    // Links the shipped content (layouts, tilesets, textures, sounds, fonts) beside the copy.
+    void linkContent() const {
+        for (const fs::directory_entry& entry : fs::directory_iterator(TESSARA_GAME_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_directory() && !fs::exists(folder + name))
+                fs::create_directory_symlink(entry.path(), folder + name);
+        }
     }
 
     // Starts the program with arguments; answers its process id.
@@ -94,14 +103,16 @@ bool near(const uint8_t* p, int r, int g, int b, int tolerance) {
     return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
 }
 
-TEST(Program, AReplayedStartDrawsTheEmblemAndRepeatsExactly) {
+// The program's start and end in its log; the same journal played twice gives
+// the same picture to the byte (the clock and the deal come from it).
+TEST(Program, AReplayedStartRepeatsExactly) {
     GameCopy game("replay", kOutput + "/program_runtime_replay");
+    game.linkContent();
     std::string journal =
         writeJournal(game.folder + "journal.txt", "0 start\n300 screenshot first.png\n400 key_down 121\n");
     ASSERT_EQ(game.run({"--replay", journal}), 0);
     std::string log = game.log();
     EXPECT_EQ(log.substr(0, 14), "Tessara v1.14\n");
-    EXPECT_NE(log.find("Load CMS file mesh\\tessara.cms\n"), std::string::npos) << log;
     EXPECT_NE(log.find("D3D object created.\n"), std::string::npos);
     EXPECT_NE(log.find("D3D Released.\n"), std::string::npos);
 
@@ -109,21 +120,35 @@ TEST(Program, AReplayedStartDrawsTheEmblemAndRepeatsExactly) {
     ASSERT_TRUE(loadImageFile(game.folder + "first.png", shot)) << log;
     ASSERT_EQ(shot.width, 1024);
     ASSERT_EQ(shot.height, 768);
-    fs::copy_file(game.folder + "first.png", kOutput + "/program_emblem.png", fs::copy_options::overwrite_existing);
-    EXPECT_TRUE(near(shot.pixel(5, 5), 40, 56, 76, 2)) << "the calm background";
-    const uint8_t* centre = shot.pixel(512, 384);
-    EXPECT_GT(centre[0], 200) << "the gold emblem";
-    EXPECT_GT(centre[1], 110);
-    EXPECT_LT(centre[1], 190);
-    EXPECT_LT(centre[2], 40);
 
-    // The same journal again: the clock comes from it, so the turning emblem
-    // stands at the same angle and the picture is the same to the byte.
     writeJournal(journal, "0 start\n300 screenshot second.png\n400 key_down 121\n");
     ASSERT_EQ(game.run({"-2", "--replay", journal}), 0);
     Image again;
     ASSERT_TRUE(loadImageFile(game.folder + "second.png", again));
     EXPECT_EQ(again.pixels, shot.pixels);
+}
+
+// The program shows a dealt heap of the shipped default layout: replayed for
+// a second and a half, its screenshot is more than the background colour in
+// the middle of the window (program_heap.png).
+TEST(Program, AReplayedStartShowsADealtHeap) {
+    GameCopy game("heap", kOutput + "/program_runtime_heap");
+    game.linkContent();
+    std::string journal =
+        writeJournal(game.folder + "journal.txt", "0 start\n1500 screenshot heap.png\n1600 key_down 121\n");
+    ASSERT_EQ(game.run({"--replay", journal}), 0);
+    Image shot;
+    ASSERT_TRUE(loadImageFile(game.folder + "heap.png", shot)) << game.log();
+    ASSERT_EQ(shot.width, 1024);
+    ASSERT_EQ(shot.height, 768);
+    fs::copy_file(game.folder + "heap.png", kOutput + "/program_heap.png", fs::copy_options::overwrite_existing);
+    const uint8_t* corner = shot.pixel(5, 5);
+    int covered = 0, samples = 0;
+    for (int y = 284; y < 484; y += 4)
+        for (int x = 412; x < 612; x += 4, ++samples)
+            covered += !near(shot.pixel(x, y), corner[0], corner[1], corner[2], 3);
+    EXPECT_GT(covered, samples / 2) << "the middle of the window shows only the background";
+    EXPECT_EQ(game.log().find("could not"), std::string::npos) << game.log();
 }
 
 TEST(Program, ASecondStartEndsSilentlyUnlessAskedFor) {
