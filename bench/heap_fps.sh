@@ -9,7 +9,7 @@
 set -eu
 bin=${1:-build/bench}
 seconds=${2:-5}
-export LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null vblank_mode=0
+export LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
 run() {
     xvfb-run -a -s "-screen 0 1280x1024x24" "$@" --seconds "$seconds"
 }
