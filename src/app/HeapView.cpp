@@ -235,11 +235,15 @@ void HeapView::drawShadow(XDevice& device, BoardScene& scene) {
     if (outline_.triangleCount() == 0) return;
     Device& gpu = device.gpu();
     device.setWorldMatrix(scene.world());
+    // The volume only counts in the stencil buffer: it must leave no depth,
+    // or its back faces and everything after it would be tested against it.
+    device.setZWrite(false);
     device.shadowVolumeFront();
     gpu.drawPrimitiveUP(Primitive::TriangleList, outline_.triangleCount(), outline_.vertices(), sizeof(Vec3));
     device.shadowVolumeBack();
     gpu.drawPrimitiveUP(Primitive::TriangleList, outline_.triangleCount(), outline_.vertices(), sizeof(Vec3));
     device.shadowResolve();
+    device.setZWrite(true);
 }
 
 void HeapView::render(XDevice& device, BoardScene& scene) {
@@ -251,6 +255,8 @@ void HeapView::render(XDevice& device, BoardScene& scene) {
     device.setMaterial(whiteMaterial());
     gpu.setTextureStageState(1, TSS::ColorOp, OpDisable);
     if (options_.mipmap) device.setMipFilter(true);
+    // Opaque passes blend nothing; a software renderer pays for blending anyway.
+    gpu.setRenderState(RS::AlphaBlendEnable, 0);
     if (options_.bumpmap && device.multiTexture && faces_) {
         // Embossing: the grey image less itself shifted towards the light,
         // then the face image multiplied over it at twice the brightness.
@@ -258,6 +264,7 @@ void HeapView::render(XDevice& device, BoardScene& scene) {
         drawGroups(device, true);
         device.setMaterial(whiteMaterial());
         device.modulate2x();
+        gpu.setRenderState(RS::AlphaBlendEnable, 1);
         device.zLessEqual();
         drawGroups(device, false);
         device.zLess();
@@ -266,6 +273,7 @@ void HeapView::render(XDevice& device, BoardScene& scene) {
         device.opaque();
         drawGroups(device, false);
     }
+    gpu.setRenderState(RS::AlphaBlendEnable, 1);
     if (options_.mipmap) device.setMipFilter(false);
     drawShadow(device, scene);
     drawSparkles(device, scene);
@@ -280,7 +288,9 @@ void HeapView::renderBodies(XDevice& device, BoardScene& scene) {
     device.setMaterial(whiteMaterial());
     device.gpu().setTextureStageState(1, TSS::ColorOp, OpDisable);
     device.opaque();
+    device.gpu().setRenderState(RS::AlphaBlendEnable, 0);
     drawGroups(device, false);
+    device.gpu().setRenderState(RS::AlphaBlendEnable, 1);
     drawShadow(device, scene);
     device.gpu().setRenderState(RS::CullMode, CullCCW);
 }
