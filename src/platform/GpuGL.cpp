@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace gpu {
@@ -31,7 +32,84 @@ namespace {
 
 // ---------------------------------------------------------------- shader source
 
-const char* kVertexShader = R"(#version 330 core
+// Every draw runs a program made for the states that decide its per-vertex
+// and per-pixel work (its ProgramKey): the vertex shader's switches become
+// preprocessor constants, and the fragment shader is written out stage by
+// stage with the operations and arguments in place, so a pixel pays for no
+// loop, branch or uniform look-up. The results are those of the general
+// formulas below, evaluated with the key's values.
+
+// The key: bit 0 lighting, 1 light 0, 2 vertex colour, 3 flat shading; then
+// per texture stage 16 bits from bit 4 + 16 * stage: used, texture bound,
+// colour operation (3 bits), its two arguments (2 bits each), alpha
+// operation (3 bits), its two arguments (2 bits each). States that cannot
+// change a pixel are left out, so equal work shares one program.
+using ProgramKey = uint64_t;
+constexpr ProgramKey kKeyLighting = 1, kKeyLight0 = 2, kKeyVertexColor = 4, kKeyFlat = 8;
+constexpr int kKeyStageShift = 4, kKeyStageBits = 16;
+
+struct StageKey {
+    bool used = false, texture = false;
+    uint32_t colorOp = 0, colorArg1 = 0, colorArg2 = 0, alphaOp = 0, alphaArg1 = 0, alphaArg2 = 0;
+};
+
+uint32_t stageBits(const StageKey& s) {
+    if (!s.used) return 0;
+    return 1u | (s.texture ? 2u : 0u) | s.colorOp << 2 | s.colorArg1 << 5 | s.colorArg2 << 7 | s.alphaOp << 9 |
+           s.alphaArg1 << 12 | s.alphaArg2 << 14;
+}
+
+StageKey stageOf(ProgramKey key, int stage) {
+    const uint32_t b = static_cast<uint32_t>(key >> (kKeyStageShift + kKeyStageBits * stage)) & 0xFFFFu;
+    StageKey s;
+    s.used = (b & 1u) != 0;
+    s.texture = (b & 2u) != 0;
+    s.colorOp = (b >> 2) & 7u;
+    s.colorArg1 = (b >> 5) & 3u;
+    s.colorArg2 = (b >> 7) & 3u;
+    s.alphaOp = (b >> 9) & 7u;
+    s.alphaArg1 = (b >> 12) & 3u;
+    s.alphaArg2 = (b >> 14) & 3u;
+    return s;
+}
+
+// An operation outside the known ones takes its first argument; an argument
+// outside the known ones reads the current colour.
+uint32_t knownOp(uint32_t op) { return op > OpSubtract ? static_cast<uint32_t>(OpSelectArg1) : op; }
+uint32_t knownArg(uint32_t arg) { return arg > ArgDiffuse ? static_cast<uint32_t>(ArgCurrent) : arg; }
+
+// The operation's arguments, with the one it does not read set to the current colour.
+void usedArgs(uint32_t op, uint32_t& arg1, uint32_t& arg2) {
+    if (op == OpSelectArg1) arg2 = ArgCurrent;
+    if (op == OpSelectArg2) arg1 = ArgCurrent;
+}
+
+// One stage's part of the key; false when the stage and those after it do
+// nothing: its colour operation is disabled, or it has no texture and its
+// first colour argument is that texture (an untextured modulate draws the
+// diffuse colour, a subtract of a missing texture changes nothing).
+bool stageKey(uint32_t colorOp, uint32_t colorArg1, uint32_t colorArg2, uint32_t alphaOp, uint32_t alphaArg1,
+              uint32_t alphaArg2, bool texture, StageKey& s) {
+    if (colorOp == OpDisable) return false;
+    if (!texture && colorArg1 == ArgTexture) return false;
+    s.used = true;
+    s.texture = texture;
+    s.colorOp = knownOp(colorOp);
+    s.colorArg1 = knownArg(colorArg1);
+    s.colorArg2 = knownArg(colorArg2);
+    usedArgs(s.colorOp, s.colorArg1, s.colorArg2);
+    s.alphaOp = alphaOp == OpDisable ? static_cast<uint32_t>(OpDisable) : knownOp(alphaOp);
+    if (s.alphaOp != OpDisable) {
+        s.alphaArg1 = knownArg(alphaArg1);
+        s.alphaArg2 = knownArg(alphaArg2);
+        usedArgs(s.alphaOp, s.alphaArg1, s.alphaArg2);
+    }
+    return true;
+}
+
+// The vertex shader; the key's switches arrive as LIGHTING, LIGHT0 and
+// VERTEX_COLOR, defined to 0 or 1 before it.
+const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aDiffuse;
@@ -41,9 +119,6 @@ layout(location = 4) in vec2 aTex1;
 uniform mat4 uWorldViewProj;
 uniform mat3 uNormalMatrix;
 uniform bool uFlipY;
-uniform bool uLighting;
-uniform bool uLight0;
-uniform bool uVertexColor;
 uniform vec3 uLightDir;        // towards the light, world space
 uniform vec4 uLightDiffuse;
 uniform vec4 uLightAmbient;
@@ -63,21 +138,29 @@ void main() {
     if (uFlipY) clip.y = -clip.y;
     gl_Position = clip;
 
-    vec4 diffuse = uVertexColor ? aDiffuse : vec4(1.0);
+#if VERTEX_COLOR
+    vec4 diffuse = aDiffuse;
+#else
+    vec4 diffuse = vec4(1.0);
+#endif
     vec4 color;
-    if (uLighting) {
-        vec4 matDiffuse = uVertexColor ? aDiffuse : uMatDiffuse;
-        vec3 rgb = uMatEmissive.rgb + uMatAmbient.rgb * uGlobalAmbient.rgb;
-        if (uLight0) {
-            vec3 n = uNormalMatrix * aNormal;
-            float len = length(n);
-            float lambert = len > 0.0 ? max(dot(n / len, uLightDir), 0.0) : 0.0;
-            rgb += uMatAmbient.rgb * uLightAmbient.rgb + matDiffuse.rgb * uLightDiffuse.rgb * lambert;
-        }
-        color = vec4(clamp(rgb, 0.0, 1.0), clamp(matDiffuse.a, 0.0, 1.0));
-    } else {
-        color = diffuse;
-    }
+#if LIGHTING
+#if VERTEX_COLOR
+    vec4 matDiffuse = aDiffuse;
+#else
+    vec4 matDiffuse = uMatDiffuse;
+#endif
+    vec3 rgb = uMatEmissive.rgb + uMatAmbient.rgb * uGlobalAmbient.rgb;
+#if LIGHT0
+    vec3 n = uNormalMatrix * aNormal;
+    float len = length(n);
+    float lambert = len > 0.0 ? max(dot(n / len, uLightDir), 0.0) : 0.0;
+    rgb += uMatAmbient.rgb * uLightAmbient.rgb + matDiffuse.rgb * uLightDiffuse.rgb * lambert;
+#endif
+    color = vec4(clamp(rgb, 0.0, 1.0), clamp(matDiffuse.a, 0.0, 1.0));
+#else
+    color = diffuse;
+#endif
     vColor = color;
     vFlatColor = color;
     vTex0 = aTex0;
@@ -85,69 +168,73 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
-in vec4 vColor;
-flat in vec4 vFlatColor;
-in vec2 vTex0;
-in vec2 vTex1;
-
-uniform bool uFlat;
-uniform sampler2D uTexture0;
-uniform sampler2D uTexture1;
-uniform bool uHasTexture[2];
-uniform int uColorOp[2];
-uniform int uColorArg1[2];
-uniform int uColorArg2[2];
-uniform int uAlphaOp[2];
-uniform int uAlphaArg1[2];
-uniform int uAlphaArg2[2];
-
-out vec4 fragColor;
-
-// Operations and arguments keep the numbers of the device interface.
-const int OP_DISABLE = 0, OP_SELECT1 = 1, OP_SELECT2 = 2, OP_MODULATE = 3, OP_MODULATE2X = 4, OP_ADD = 5,
-          OP_SUBTRACT = 6;
-const int ARG_CURRENT = 0, ARG_TEXTURE = 1, ARG_DIFFUSE = 2;
-
-vec4 pick(int arg, vec4 current, vec4 tex, vec4 diffuse) {
-    if (arg == ARG_TEXTURE) return tex;
-    if (arg == ARG_DIFFUSE) return diffuse;
-    return current;
+std::string vertexSource(ProgramKey key) {
+    std::string s = "#version 330 core\n";
+    s += (key & kKeyLighting) ? "#define LIGHTING 1\n" : "#define LIGHTING 0\n";
+    s += (key & kKeyLight0) ? "#define LIGHT0 1\n" : "#define LIGHT0 0\n";
+    s += (key & kKeyVertexColor) ? "#define VERTEX_COLOR 1\n" : "#define VERTEX_COLOR 0\n";
+    return s + kVertexShader;
 }
 
-vec4 combine(int op, vec4 a, vec4 b) {
-    if (op == OP_SELECT1) return a;
-    if (op == OP_SELECT2) return b;
-    if (op == OP_MODULATE) return a * b;
-    if (op == OP_MODULATE2X) return clamp(2.0 * a * b, 0.0, 1.0);
-    if (op == OP_ADD) return clamp(a + b, 0.0, 1.0);
-    if (op == OP_SUBTRACT) return clamp(a - b, 0.0, 1.0);
-    return a;
+// What an argument reads: the colour so far, the stage's texel or the diffuse colour.
+std::string argument(uint32_t arg, int stage) {
+    if (arg == ArgTexture) return "tex" + std::to_string(stage);
+    if (arg == ArgDiffuse) return "diffuse";
+    return "current";
 }
 
-void main() {
-    vec4 diffuse = uFlat ? vFlatColor : vColor;
-    vec4 current = diffuse;
-    for (int stage = 0; stage < 2; ++stage) {
-        if (uColorOp[stage] == OP_DISABLE) break;
-        // A stage without a texture reads opaque black, and one whose first
-        // argument is that texture is disabled with the stages after it
-        // (Direct3D's reference behaviour: untextured modulate draws the
-        // diffuse colour, a subtract of a missing texture changes nothing).
-        if (!uHasTexture[stage] && uColorArg1[stage] == ARG_TEXTURE) break;
-        vec4 tex = vec4(0.0, 0.0, 0.0, 1.0);
-        if (uHasTexture[stage]) tex = stage == 0 ? texture(uTexture0, vTex0) : texture(uTexture1, vTex1);
-        vec4 c = combine(uColorOp[stage], pick(uColorArg1[stage], current, tex, diffuse),
-                         pick(uColorArg2[stage], current, tex, diffuse));
-        float alpha = current.a;
-        if (uAlphaOp[stage] != OP_DISABLE)
-            alpha = combine(uAlphaOp[stage], pick(uAlphaArg1[stage], current, tex, diffuse),
-                            pick(uAlphaArg2[stage], current, tex, diffuse)).a;
-        current = vec4(c.rgb, alpha);
+// The operation applied to two arguments, as a vec4 expression.
+std::string operation(uint32_t op, const std::string& a, const std::string& b) {
+    switch (op) {
+        case OpSelectArg2:
+            return b;
+        case OpModulate:
+            return "(" + a + " * " + b + ")";
+        case OpModulate2x:
+            return "clamp(2.0 * " + a + " * " + b + ", 0.0, 1.0)";
+        case OpAdd:
+            return "clamp(" + a + " + " + b + ", 0.0, 1.0)";
+        case OpSubtract:
+            return "clamp(" + a + " - " + b + ", 0.0, 1.0)";
+        default:
+            return a;
     }
-    fragColor = current;
 }
-)";
+
+// The fragment shader: the diffuse colour (flat or interpolated) passed
+// through each used stage in turn. A stage without a texture reads opaque
+// black. Both of a stage's operations read the colour before the stage.
+std::string fragmentSource(ProgramKey key) {
+    std::string s =
+        "#version 330 core\n"
+        "in vec4 vColor;\n"
+        "flat in vec4 vFlatColor;\n"
+        "in vec2 vTex0;\n"
+        "in vec2 vTex1;\n"
+        "uniform sampler2D uTexture0;\n"
+        "uniform sampler2D uTexture1;\n"
+        "out vec4 fragColor;\n"
+        "void main() {\n";
+    s += (key & kKeyFlat) ? "    vec4 diffuse = vFlatColor;\n" : "    vec4 diffuse = vColor;\n";
+    s += "    vec4 current = diffuse;\n";
+    for (int stage = 0; stage < kStages; ++stage) {
+        const StageKey k = stageOf(key, stage);
+        if (!k.used) break;
+        const std::string n = std::to_string(stage);
+        s += "    vec4 tex" + n + " = " +
+             (k.texture ? "texture(uTexture" + n + ", vTex" + n + ")" : std::string("vec4(0.0, 0.0, 0.0, 1.0)")) +
+             ";\n";
+        s += "    vec4 color" + n + " = " +
+             operation(k.colorOp, argument(k.colorArg1, stage), argument(k.colorArg2, stage)) + ";\n";
+        s += "    float alpha" + n + " = " +
+             (k.alphaOp == OpDisable
+                  ? std::string("current.a")
+                  : operation(k.alphaOp, argument(k.alphaArg1, stage), argument(k.alphaArg2, stage)) + ".a") +
+             ";\n";
+        s += "    current = vec4(color" + n + ".rgb, alpha" + n + ");\n";
+    }
+    return s + "    fragColor = current;\n}\n";
+}
 
 GLenum glCompare(uint32_t cmp) {
     static const GLenum table[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
@@ -251,12 +338,12 @@ public:
     bool readBackBuffer(Image& image) override;
 
 protected:
-    void applyTransform(TransformKind, const Mat4&) override { dirtyTransform_ = true; }
+    void applyTransform(TransformKind, const Mat4&) override { ++transformVersion_; }
     void applyRenderState(RS state, uint32_t value) override;
     void applyTextureStageState(int stage, TSS state, uint32_t value) override;
     void applyTexture(int stage, Texture* texture) override;
-    void applyLight() override { dirtyLight_ = true; }
-    void applyMaterial() override { dirtyMaterial_ = true; }
+    void applyLight() override { ++lightVersion_; }
+    void applyMaterial() override { ++materialVersion_; }
     void applyVertexFormat(uint32_t) override {}
     void applyStreamSource() override {}
     void applyIndices() override;
@@ -268,29 +355,49 @@ protected:
                            uint32_t stride) override;
 
 private:
-    GLint uniform(const char* name) const { return glGetUniformLocation(program_, name); }
     void applyStencilFunc();
     void applyStencilOps();
     void applyCull();
     void applySampler(int stage);
     void applyColorMask();
     void bindVertexArray(GLuint vao);
-    void setVertexColor(uint32_t fvf);
     void specifyAttributes(uint32_t fvf, uint32_t stride);
     void setupAttributes(GLuint buffer, uint32_t stride);
     void bindStreamLayout(uint32_t fvf, uint32_t stride);
     GLsizeiptr streamVertices(const void* vertices, GLsizeiptr bytes, uint32_t stride);
-    void flushUniforms();
+    ProgramKey programKey() const;
+    struct Program;
+    Program* makeProgram(ProgramKey key, std::string& error);
+    bool useProgram();
+    void flushUniforms(Program& p);
     void setViewport();
 
     std::function<void()> swap_;
     DeviceInfo info_;
-    GLuint program_ = 0, samplers_[kStages] = {0, 0};
+    GLuint samplers_[kStages] = {0, 0};
     // The vertex array of draws from vertex buffers, and the one bound now.
     GLuint vao_ = 0, boundVao_ = 0;
-    bool dirtyTransform_ = true, dirtyLight_ = true, dirtyMaterial_ = true;
-    bool dirtyStages_ = true, dirtyMisc_ = true;
-    int vertexColor_ = -1;  // the uVertexColor last set, -1 before the first draw
+    // A program of one key, with its uniforms' locations and the version of
+    // each group of values it last received (0: none yet). A program that
+    // failed to build keeps name 0, and its draws are skipped.
+    struct Program {
+        GLuint name = 0;
+        GLint worldViewProj = -1, normalMatrix = -1, flipY = -1, lightDir = -1, lightDiffuse = -1, lightAmbient = -1,
+              globalAmbient = -1, matDiffuse = -1, matAmbient = -1, matEmissive = -1;
+        uint64_t transform = 0, light = 0, material = 0, misc = 0;
+    };
+    // The programs made so far, kept as long as the device; the one in use.
+    std::unordered_map<ProgramKey, std::unique_ptr<Program>> programs_;
+    Program* program_ = nullptr;
+    ProgramKey programKey_ = 0;
+    GLuint boundProgram_ = 0;
+    // Versions of the uniform groups, raised by every change: transforms,
+    // light, material, and the rest (global ambient, flipped y).
+    uint64_t transformVersion_ = 1, lightVersion_ = 1, materialVersion_ = 1, miscVersion_ = 1;
+    // The transforms as uploaded, computed once per transform version.
+    uint64_t matricesVersion_ = 0;
+    Mat4 worldViewProj_;
+    float normalMatrix_[9] = {};
     // Attribute layout of vao_ last given to GL, so unchanged draws skip it.
     GLuint layoutBuffer_ = 0;
     uint32_t layoutStride_ = 0, layoutFvf_ = ~0u;
@@ -306,11 +413,6 @@ private:
     static constexpr size_t kStreamLayouts = 16;
     std::vector<StreamLayout> streamLayouts_;
     size_t nextStreamLayout_ = 0;  // the entry a new layout replaces once all are taken
-    struct {
-        GLint worldViewProj, normalMatrix, flipY, lighting, light0, vertexColor, lightDir, lightDiffuse, lightAmbient,
-            globalAmbient, matDiffuse, matAmbient, matEmissive, flat, hasTexture, colorOp, colorArg1, colorArg2,
-            alphaOp, alphaArg1, alphaArg2;
-    } u_{};
 };
 
 GLuint compile(GLenum type, const char* source, std::string& error) {
@@ -355,51 +457,10 @@ bool GLDevice::init(std::string& error) {
     while (glGetError() != GL_NO_ERROR) {
     }
 
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
-    if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[1024] = {0};
-        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-        error = std::string("shader link failed: ") + log;
-        return false;
-    }
-    glUseProgram(program_);
-    u_.worldViewProj = uniform("uWorldViewProj");
-    u_.normalMatrix = uniform("uNormalMatrix");
-    u_.flipY = uniform("uFlipY");
-    u_.lighting = uniform("uLighting");
-    u_.light0 = uniform("uLight0");
-    u_.vertexColor = uniform("uVertexColor");
-    u_.lightDir = uniform("uLightDir");
-    u_.lightDiffuse = uniform("uLightDiffuse");
-    u_.lightAmbient = uniform("uLightAmbient");
-    u_.globalAmbient = uniform("uGlobalAmbient");
-    u_.matDiffuse = uniform("uMatDiffuse");
-    u_.matAmbient = uniform("uMatAmbient");
-    u_.matEmissive = uniform("uMatEmissive");
-    u_.flat = uniform("uFlat");
-    u_.hasTexture = uniform("uHasTexture");
-    u_.colorOp = uniform("uColorOp");
-    u_.colorArg1 = uniform("uColorArg1");
-    u_.colorArg2 = uniform("uColorArg2");
-    u_.alphaOp = uniform("uAlphaOp");
-    u_.alphaArg1 = uniform("uAlphaArg1");
-    u_.alphaArg2 = uniform("uAlphaArg2");
-    glUniform1i(uniform("uTexture0"), 0);
-    glUniform1i(uniform("uTexture1"), 1);
+    // The program of the starting states proves that the shaders build here.
+    programKey_ = programKey();
+    program_ = makeProgram(programKey_, error);
+    if (!program_) return false;
 
     glGenVertexArrays(1, &vao_);
     bindVertexArray(vao_);
@@ -436,7 +497,9 @@ GLDevice::~GLDevice() {
     glDeleteBuffers(1, &streamBuffer_);
     for (const StreamLayout& layout : streamLayouts_) glDeleteVertexArrays(1, &layout.vao);
     glDeleteVertexArrays(1, &vao_);
-    glDeleteProgram(program_);
+    glUseProgram(0);
+    for (const auto& entry : programs_)
+        if (entry.second->name) glDeleteProgram(entry.second->name);
 }
 
 std::unique_ptr<Texture> GLDevice::createTexture(int width, int height, int levels) {
@@ -554,10 +617,11 @@ void GLDevice::applyRenderState(RS state, uint32_t value) {
         case RS::CullMode:
             applyCull();
             break;
-        case RS::Lighting:
         case RS::Ambient:
-        case RS::ShadeMode:
-            dirtyMisc_ = true;
+            ++miscVersion_;
+            break;
+        case RS::Lighting:
+        case RS::ShadeMode:  // both are read into the program key at each draw
             break;
         case RS::ColorWriteEnable:
             applyColorMask();
@@ -616,11 +680,9 @@ void GLDevice::applyCull() {
     glCullFace(cullClockwise ? GL_BACK : GL_FRONT);
 }
 
+// The other stage states are read into the program key at each draw.
 void GLDevice::applyTextureStageState(int stage, TSS state, uint32_t) {
-    if (state == TSS::MagFilter || state == TSS::MinFilter || state == TSS::MipFilter)
-        applySampler(stage);
-    else
-        dirtyStages_ = true;
+    if (state == TSS::MagFilter || state == TSS::MinFilter || state == TSS::MipFilter) applySampler(stage);
 }
 
 void GLDevice::applySampler(int stage) {
@@ -640,7 +702,6 @@ void GLDevice::applyTexture(int stage, Texture* texture) {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(stage));
     glBindTexture(GL_TEXTURE_2D, texture ? static_cast<GLTexture*>(texture)->name : 0);
     glActiveTexture(GL_TEXTURE0);
-    dirtyStages_ = true;
 }
 
 void GLDevice::applyIndices() {
@@ -668,65 +729,137 @@ void normalMatrix(const Mat4& w, float out[9]) {
     for (int k = 0; k < 9; ++k) out[k] = cof[k] * inv;
 }
 
-void GLDevice::flushUniforms() {
-    if (dirtyTransform_) {
-        Mat4 wvp =
-            transform(TransformKind::World) * transform(TransformKind::View) * transform(TransformKind::Projection);
-        glUniformMatrix4fv(u_.worldViewProj, 1, GL_FALSE, &wvp.m[0][0]);
-        // n' = n * N (row vector) is N^T * n for GL: the row-major array read as columns.
-        float nm[9];
-        normalMatrix(transform(TransformKind::World), nm);
-        glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, nm);
-        dirtyTransform_ = false;
+// The key of the states in force (see ProgramKey).
+ProgramKey GLDevice::programKey() const {
+    ProgramKey key = 0;
+    if (renderState(RS::Lighting)) {
+        key |= kKeyLighting;
+        if (lightEnabled()) key |= kKeyLight0;
     }
-    if (dirtyLight_) {
+    if (vertexFormat() & FvfDiffuse) key |= kKeyVertexColor;
+    if (renderState(RS::ShadeMode) == ShadeFlat) key |= kKeyFlat;
+    for (int s = 0; s < kStages; ++s) {
+        StageKey stage;
+        if (!stageKey(textureStageState(s, TSS::ColorOp), textureStageState(s, TSS::ColorArg1),
+                      textureStageState(s, TSS::ColorArg2), textureStageState(s, TSS::AlphaOp),
+                      textureStageState(s, TSS::AlphaArg1), textureStageState(s, TSS::AlphaArg2), texture(s) != nullptr,
+                      stage))
+            break;
+        key |= static_cast<ProgramKey>(stageBits(stage)) << (kKeyStageShift + kKeyStageBits * s);
+    }
+    return key;
+}
+
+// Builds the program of a key and files it, failed or not, so a key is built
+// once; null (with the reason) when it failed.
+GLDevice::Program* GLDevice::makeProgram(ProgramKey key, std::string& error) {
+    auto made = std::make_unique<Program>();
+    Program* p = made.get();
+    programs_[key] = std::move(made);
+    const std::string vertex = vertexSource(key), fragment = fragmentSource(key);
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex.c_str(), error);
+    if (!vs) return nullptr;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment.c_str(), error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return nullptr;
+    }
+    GLuint name = glCreateProgram();
+    glAttachShader(name, vs);
+    glAttachShader(name, fs);
+    glLinkProgram(name);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(name, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char log[1024] = {0};
+        glGetProgramInfoLog(name, sizeof log, nullptr, log);
+        error = std::string("shader link failed: ") + log;
+        glDeleteProgram(name);
+        return nullptr;
+    }
+    p->name = name;
+    // Uniforms a program does not use have no location; setting them does nothing.
+    p->worldViewProj = glGetUniformLocation(name, "uWorldViewProj");
+    p->normalMatrix = glGetUniformLocation(name, "uNormalMatrix");
+    p->flipY = glGetUniformLocation(name, "uFlipY");
+    p->lightDir = glGetUniformLocation(name, "uLightDir");
+    p->lightDiffuse = glGetUniformLocation(name, "uLightDiffuse");
+    p->lightAmbient = glGetUniformLocation(name, "uLightAmbient");
+    p->globalAmbient = glGetUniformLocation(name, "uGlobalAmbient");
+    p->matDiffuse = glGetUniformLocation(name, "uMatDiffuse");
+    p->matAmbient = glGetUniformLocation(name, "uMatAmbient");
+    p->matEmissive = glGetUniformLocation(name, "uMatEmissive");
+    glUseProgram(name);
+    boundProgram_ = name;
+    glUniform1i(glGetUniformLocation(name, "uTexture0"), 0);
+    glUniform1i(glGetUniformLocation(name, "uTexture1"), 1);
+    return p;
+}
+
+// Puts the program of the states in force in use, built on first use, with
+// its uniforms brought up to date; false when it cannot be built.
+bool GLDevice::useProgram() {
+    const ProgramKey key = programKey();
+    if (key != programKey_ || !program_) {
+        auto found = programs_.find(key);
+        if (found != programs_.end()) {
+            program_ = found->second.get();
+        } else {
+            std::string error;
+            program_ = makeProgram(key, error);
+        }
+        programKey_ = key;
+    }
+    if (!program_ || !program_->name) return false;
+    if (boundProgram_ != program_->name) {
+        glUseProgram(program_->name);
+        boundProgram_ = program_->name;
+    }
+    flushUniforms(*program_);
+    return true;
+}
+
+// Sends the program the groups of uniforms that changed since it last
+// received them.
+void GLDevice::flushUniforms(Program& p) {
+    if (p.transform != transformVersion_) {
+        if (matricesVersion_ != transformVersion_) {
+            worldViewProj_ =
+                transform(TransformKind::World) * transform(TransformKind::View) * transform(TransformKind::Projection);
+            // n' = n * N (row vector) is N^T * n for GL: the row-major array read as columns.
+            normalMatrix(transform(TransformKind::World), normalMatrix_);
+            matricesVersion_ = transformVersion_;
+        }
+        glUniformMatrix4fv(p.worldViewProj, 1, GL_FALSE, &worldViewProj_.m[0][0]);
+        glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normalMatrix_);
+        p.transform = transformVersion_;
+    }
+    if (p.light != lightVersion_) {
         const Light& l = light();
         Vec3 d = l.direction;
         float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         if (len > 0)
-            glUniform3f(u_.lightDir, -d.x / len, -d.y / len, -d.z / len);
+            glUniform3f(p.lightDir, -d.x / len, -d.y / len, -d.z / len);
         else
-            glUniform3f(u_.lightDir, 0, 0, 0);
-        glUniform4f(u_.lightDiffuse, l.diffuse.r, l.diffuse.g, l.diffuse.b, l.diffuse.a);
-        glUniform4f(u_.lightAmbient, l.ambient.r, l.ambient.g, l.ambient.b, l.ambient.a);
-        glUniform1i(u_.light0, lightEnabled() ? 1 : 0);
-        dirtyLight_ = false;
+            glUniform3f(p.lightDir, 0, 0, 0);
+        glUniform4f(p.lightDiffuse, l.diffuse.r, l.diffuse.g, l.diffuse.b, l.diffuse.a);
+        glUniform4f(p.lightAmbient, l.ambient.r, l.ambient.g, l.ambient.b, l.ambient.a);
+        p.light = lightVersion_;
     }
-    if (dirtyMaterial_) {
+    if (p.material != materialVersion_) {
         const Material& m = material();
-        glUniform4f(u_.matDiffuse, m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a);
-        glUniform4f(u_.matAmbient, m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a);
-        glUniform4f(u_.matEmissive, m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a);
-        dirtyMaterial_ = false;
+        glUniform4f(p.matDiffuse, m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a);
+        glUniform4f(p.matAmbient, m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a);
+        glUniform4f(p.matEmissive, m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a);
+        p.material = materialVersion_;
     }
-    if (dirtyMisc_) {
-        glUniform1i(u_.lighting, renderState(RS::Lighting) ? 1 : 0);
+    if (p.misc != miscVersion_) {
         Color ambient = argbColor(renderState(RS::Ambient));
-        glUniform4f(u_.globalAmbient, ambient.r, ambient.g, ambient.b, ambient.a);
-        glUniform1i(u_.flat, renderState(RS::ShadeMode) == ShadeFlat ? 1 : 0);
-        glUniform1i(u_.flipY, target_ ? 1 : 0);
-        dirtyMisc_ = false;
-    }
-    if (dirtyStages_) {
-        GLint has[kStages], colorOp[kStages], colorArg1[kStages], colorArg2[kStages], alphaOp[kStages],
-            alphaArg1[kStages], alphaArg2[kStages];
-        for (int s = 0; s < kStages; ++s) {
-            has[s] = texture(s) ? 1 : 0;
-            colorOp[s] = static_cast<GLint>(textureStageState(s, TSS::ColorOp));
-            colorArg1[s] = static_cast<GLint>(textureStageState(s, TSS::ColorArg1));
-            colorArg2[s] = static_cast<GLint>(textureStageState(s, TSS::ColorArg2));
-            alphaOp[s] = static_cast<GLint>(textureStageState(s, TSS::AlphaOp));
-            alphaArg1[s] = static_cast<GLint>(textureStageState(s, TSS::AlphaArg1));
-            alphaArg2[s] = static_cast<GLint>(textureStageState(s, TSS::AlphaArg2));
-        }
-        glUniform1iv(u_.hasTexture, kStages, has);
-        glUniform1iv(u_.colorOp, kStages, colorOp);
-        glUniform1iv(u_.colorArg1, kStages, colorArg1);
-        glUniform1iv(u_.colorArg2, kStages, colorArg2);
-        glUniform1iv(u_.alphaOp, kStages, alphaOp);
-        glUniform1iv(u_.alphaArg1, kStages, alphaArg1);
-        glUniform1iv(u_.alphaArg2, kStages, alphaArg2);
-        dirtyStages_ = false;
+        glUniform4f(p.globalAmbient, ambient.r, ambient.g, ambient.b, ambient.a);
+        glUniform1i(p.flipY, target_ ? 1 : 0);
+        p.misc = miscVersion_;
     }
 }
 
@@ -734,13 +867,6 @@ void GLDevice::bindVertexArray(GLuint vao) {
     if (vao == boundVao_) return;
     glBindVertexArray(vao);
     boundVao_ = vao;
-}
-
-void GLDevice::setVertexColor(uint32_t fvf) {
-    int on = (fvf & FvfDiffuse) ? 1 : 0;
-    if (on == vertexColor_) return;
-    glUniform1i(u_.vertexColor, on);
-    vertexColor_ = on;
 }
 
 // Points the bound vertex array's attributes at the buffer bound to
@@ -785,7 +911,6 @@ void GLDevice::specifyAttributes(uint32_t fvf, uint32_t stride) {
 void GLDevice::setupAttributes(GLuint buffer, uint32_t stride) {
     bindVertexArray(vao_);
     uint32_t fvf = vertexFormat();
-    setVertexColor(fvf);
     if (layoutBuffer_ == buffer && layoutStride_ == stride && layoutFvf_ == fvf) return;
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     specifyAttributes(fvf, stride);
@@ -797,7 +922,6 @@ void GLDevice::setupAttributes(GLuint buffer, uint32_t stride) {
 // Binds the streaming buffer's vertex array of this layout, made on first use;
 // once kStreamLayouts exist, new layouts take turns in their places.
 void GLDevice::bindStreamLayout(uint32_t fvf, uint32_t stride) {
-    setVertexColor(fvf);
     for (const StreamLayout& layout : streamLayouts_) {
         if (layout.fvf == fvf && layout.stride == stride) {
             bindVertexArray(layout.vao);
@@ -852,14 +976,14 @@ GLsizeiptr GLDevice::streamVertices(const void* vertices, GLsizeiptr bytes, uint
 
 // The draws arrive checked (Device::drawPrimitive and the others).
 void GLDevice::submitPrimitive(Primitive primitive, uint32_t startVertex, uint32_t vertexCount, uint32_t) {
-    flushUniforms();
+    if (!useProgram()) return;
     setupAttributes(static_cast<GLVertexBuffer*>(streamSource())->name, streamStride_);
     glDrawArrays(glPrimitive(primitive), static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
 }
 
 void GLDevice::submitIndexedPrimitive(Primitive primitive, uint32_t minIndex, uint32_t rangeCount, uint32_t startIndex,
                                       uint32_t vertexCount, uint32_t) {
-    flushUniforms();
+    if (!useProgram()) return;
     setupAttributes(static_cast<GLVertexBuffer*>(streamSource())->name, streamStride_);
     glDrawRangeElements(glPrimitive(primitive), minIndex, minIndex + rangeCount - 1, static_cast<GLsizei>(vertexCount),
                         GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(uintptr_t(startIndex) * 2));
@@ -867,8 +991,8 @@ void GLDevice::submitIndexedPrimitive(Primitive primitive, uint32_t minIndex, ui
 
 void GLDevice::submitPrimitiveUP(Primitive primitive, uint32_t vertexCount, uint32_t, const void* vertices,
                                  uint32_t stride) {
+    if (!useProgram()) return;
     GLsizeiptr first = streamVertices(vertices, static_cast<GLsizeiptr>(vertexCount) * stride, stride);
-    flushUniforms();
     bindStreamLayout(vertexFormat(), stride);
     glDrawArrays(glPrimitive(primitive), static_cast<GLint>(first), static_cast<GLsizei>(vertexCount));
 }
@@ -919,7 +1043,7 @@ void GLDevice::setRenderTarget(Texture* target) {
     setViewport();
     applyCull();
     applyColorMask();
-    dirtyMisc_ = true;
+    ++miscVersion_;
 }
 
 void GLDevice::resizeBackBuffer(int width, int height) {
