@@ -122,31 +122,41 @@ bool TilesetLoader::onError(const std::string& message) {
     return true;
 }
 
-bool loadTileset(const Init& config, TilesetLoader& loader, TileFaces& faces) {
-    const std::string path = config.tilesetPath();
-    loader.load(path);
-    const int columns = loader.columns(), rows = loader.rows();
-    int count = loader.count();
-    const bool skipFirst = loader.skipFirst();
-    faces.load({}, 0, 0, 0, false);  // the old faces go whatever follows
+bool faceGrid(const TilesetLoader& loader, const std::string& path, const std::string& folder, FaceGrid& grid) {
+    grid = FaceGrid();
     if (loader.pictureFile().empty()) {
         gLog().printf("Tileset %s names no face picture", path.c_str());
         return false;
     }
+    const int columns = loader.columns(), rows = loader.rows();
     if (columns < 1 || rows < 1 || columns > TilesetLoader::kMaxGridSide || rows > TilesetLoader::kMaxGridSide) {
         gLog().printf("Tileset %s: a grid of %d x %d cells cannot be cut", path.c_str(), columns, rows);
         return false;
     }
-    const int cells = columns * rows - (skipFirst ? 1 : 0);
-    if (count > cells) {
-        gLog().printf("Tileset %s: %d faces asked for, the grid holds %d", path.c_str(), count, cells);
-        count = cells;
+    grid.picture = folder + loader.pictureFile();
+    grid.columns = columns;
+    grid.rows = rows;
+    grid.skipFirst = loader.skipFirst();
+    grid.count = loader.count();
+    const int cells = columns * rows - (grid.skipFirst ? 1 : 0);
+    if (grid.count > cells) {
+        gLog().printf("Tileset %s: %d faces asked for, the grid holds %d", path.c_str(), grid.count, cells);
+        grid.count = cells;
     }
-    if (count < 1) {
+    if (grid.count < 1) {
         gLog().printf("Tileset %s has no faces", path.c_str());
         return false;
     }
-    faces.load(config.tilesets.prefix() + loader.pictureFile(), columns, rows, count, skipFirst);
+    return true;
+}
+
+bool loadTileset(const Init& config, TilesetLoader& loader, TileFaces& faces) {
+    const std::string path = config.tilesetPath();
+    loader.load(path);
+    faces.load({}, 0, 0, 0, false);  // the old faces go whatever follows
+    FaceGrid grid;
+    if (!faceGrid(loader, path, config.tilesets.prefix(), grid)) return false;
+    faces.load(grid.picture, grid.columns, grid.rows, grid.count, grid.skipFirst);
     return true;
 }
 

@@ -115,11 +115,24 @@ private:
 using TilesetLoaderService = ServiceSlot<TilesetLoader>;
 inline TilesetLoader& gTilesetLoader() { return TilesetLoaderService::get(); }
 
+// The cells a tileset document asks to be cut into faces, once checked.
+struct FaceGrid {
+    std::string picture;  // the game path of the face picture
+    int columns = 0, rows = 0;
+    int count = 0;  // at most the cells of the grid (one fewer with skipFirst)
+    bool skipFirst = false;
+};
+
+// The face grid of the document the loader read last (path names it in the log;
+// pictures are found in folder). False, with a log line, when the document names
+// no picture, its grid is outside 1..kMaxGridSide or it leaves no faces; a count
+// beyond the cells of the grid is cut to them, also with a log line.
+bool faceGrid(const TilesetLoader& loader, const std::string& path, const std::string& folder, FaceGrid& grid);
+
 // Reads the configuration's current tileset document with the loader and builds
-// the faces (and their bump twins) from its picture, cell by cell in row order.
-// A document without a picture, a grid outside 1..kMaxGridSide, or no faces to
-// use leaves the faces empty, with a log line; a count beyond the cells of the
-// grid is cut to them. True when faces were built.
+// the faces (and their bump twins) from its picture, cell by cell in row order,
+// as faceGrid checks them; without a grid the faces are left empty. True when
+// faces were built.
 bool loadTileset(const Init& config, TilesetLoader& loader, TileFaces& faces);
 
 // On the new-game screen: reads the document of the tileset selected in
