@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/Board.h"
+#include "shell/Numbers.h"
 #include "shell/Random.h"
 
 namespace {
@@ -20,18 +21,6 @@ void usage() {
     std::fprintf(stderr,
                  "tessara-board: usage: tessara-board deal|play LAYOUT GAME [--faces S] | stats LAYOUT [--games N] "
                  "[--first G] [--faces S] [--playouts N] [--solve POSITIONS]\n");
-}
-
-// Reads a whole decimal number in [low, high]; false for anything else.
-bool parseNumber(const char* text, uint64_t low, uint64_t high, uint64_t& value) {
-    if (!text || !*text || std::strlen(text) > 20) return false;
-    value = 0;
-    for (const char* p = text; *p; ++p) {
-        if (*p < '0' || *p > '9') return false;
-        if (value > (UINT64_MAX - 9) / 10) return false;
-        value = value * 10 + static_cast<uint64_t>(*p - '0');
-    }
-    return value >= low && value <= high;
 }
 
 struct Options {
@@ -68,7 +57,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
     }
     for (int i = next; i < argc; ++i) {
         std::string flag = argv[i];
-        const char* argument = i + 1 < argc ? argv[i + 1] : nullptr;
+        const char* argument = i + 1 < argc ? argv[i + 1] : "";
         bool isStats = options.command == "stats";
         if (flag == "--faces" && parseNumber(argument, 1, 1000000, value)) {
             options.faces = static_cast<int>(value);
@@ -81,8 +70,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
         } else if (isStats && flag == "--solve" && parseNumber(argument, 1, 1000000000, value)) {
             options.solve = static_cast<long>(value);
         } else {
-            std::fprintf(stderr, "tessara-board: bad option '%s%s%s'\n", flag.c_str(), argument ? " " : "",
-                         argument ? argument : "");
+            std::fprintf(stderr, "tessara-board: bad option '%s%s%s'\n", flag.c_str(), *argument ? " " : "", argument);
             return false;
         }
         ++i;

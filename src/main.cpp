@@ -9,6 +9,7 @@
 
 #include "app/Entry.h"
 #include "app/HeapApplication.h"
+#include "game/GameFramework.h"
 #include "markup/Init.h"
 #include "platform/DisplayModes.h"
 #include "platform/Files.h"
@@ -47,11 +48,15 @@ int main(int argc, char** argv) {
     // The configuration speaks of modes the display really has.
     gInit().modeFilter = [](const std::string& text) { return gModeList().canonicalMode(text); };
 
-    // The game and the layout editor are not part of this build yet; both
-    // starts run the heap application.
+    // The game; the layout editor is not part of this build yet, so its start
+    // runs the heap application, which plays the configured layout.
     std::string programPath = folder + "tessara";
     setJournalFiles(line.record, line.replay);
-    auto application = std::make_unique<HeapApplication>(programPath);
+    std::unique_ptr<XFramework> application;
+    if (launch == Launch::Editor)
+        application = std::make_unique<HeapApplication>(programPath);
+    else
+        application = std::make_unique<GameFramework>(programPath);
     setApplication(application.get());
     application->run();
     setApplication(nullptr);

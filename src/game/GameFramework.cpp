@@ -1,0 +1,763 @@
+#include "game/GameFramework.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "app/EmblemApplication.h"
+#include "markup/Init.h"
+#include "platform/Input.h"
+#include "render/Device.h"
+#include "render/Font.h"
+#include "render/Locale.h"
+#include "shell/Log.h"
+#include "shell/Numbers.h"
+#include "shell/Random.h"
+#include "sound/Sound.h"
+#include "ui/UIEdit.h"
+#include "ui/UILayout.h"
+#include "ui/UIManager.h"
+#include "ui/UISelect.h"
+#include "ui/UITextControls.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kFieldOfView = 50.0f;
+// The distance, in bounding radii, at which the heap fills the field of view.
+const float kZoom = 1.0f / std::sin(25.0f * kPi / 180.0f);
+// One press of an arrow key turns the heap by three degrees.
+constexpr float kArrowTurn = kPi / 60.0f;
+constexpr int kDealRetries = 5;
+
+const char* const kScreenFiles[kScreenCount] = {"\\mainmenu.yml",   "\\newgame.yml", "\\cmenu.yml", "\\emenu.yml",
+                                                "\\info1.yml",      "\\info2.yml",   "\\info3.yml", "\\scores.yml",
+                                                "\\viewScores.yml", "\\options.yml"};
+// Screens arranged right after loading; the others once their lists are filled.
+const bool kArrangedAtLoad[kScreenCount] = {true, false, true, true, true, true, true, false, false, false};
+
+// The shipped default tileset's picture: 8 x 8 faces, all 64 used.
+constexpr int kTilesetColumns = 8, kTilesetRows = 8, kTilesetFaces = 64;
+
+// "tilesets\buddy.yml" -> "tilesets\buddy.jpg"
+std::string tilesetPicture(const std::string& documentPath) {
+    const size_t dot = documentPath.rfind('.');
+    return (dot == std::string::npos ? documentPath : documentPath.substr(0, dot)) + ".jpg";
+}
+
+// A fully saturated, fully bright colour of the hue h in [0, 1).
+Color hueColor(float h) {
+    const float x = std::clamp(h, 0.0f, 0.9999f) * 6.0f;
+    const int sextant = static_cast<int>(x);
+    const float f = x - static_cast<float>(sextant);
+    switch (sextant) {
+        case 0:
+            return Color(1, f, 0, 1);
+        case 1:
+            return Color(1 - f, 1, 0, 1);
+        case 2:
+            return Color(0, 1, f, 1);
+        case 3:
+            return Color(0, 1 - f, 1, 1);
+        case 4:
+            return Color(f, 0, 1, 1);
+        default:
+            return Color(1, 0, 1 - f, 1);
+    }
+}
+
+}  // namespace
+
+int winStage(float t0, float t1) {
+    for (int i = 0; i < static_cast<int>(std::size(kWinMarks)); ++i)
+        if (t0 <= kWinMarks[i] && kWinMarks[i] < t1) return i;
+    return -1;
+}
+
+// ---- construction
+
+GameFramework::GameFramework(const std::string& programPath)
+    : XFramework(programPath), hooks_(effects_), board_(gRandom(), &hooks_), scene_(board_, gRandom()) {
+    screenHost_.setSize(800, 600);
+    gRandom().seed(milliseconds());
+    uiSoundBuffer_.open("sound\\ui.ogg");
+    winSoundBuffer_.open("sound\\win.ogg");
+    uiSound_ = std::make_unique<YSoundSource>(&uiSoundBuffer_);
+    winSound_ = std::make_unique<YSoundSource>(&winSoundBuffer_);
+    gLog().print("Initialisation...");
+
+    gInit().loadStartup();
+    fullscreen = gInit().fullscreen;
+    loadScreens();
+    gameState_ = kStateStartup;
+    loadBackground(gInit().backgroundChoice == 0);
+    loadCurrentLayout();
+    renewView();
+    loadFaces();
+
+    HeapOptions options;
+    options.shadow = gInit().shadow;
+    options.bumpmap = gInit().bumpmap;
+    options.mipmap = gInit().mipmap;
+    options.autorotate = gInit().autorotate;
+    heap_.setOptions(options);
+    hooks_.setLightningEnabled(gInit().lightning);
+
+    placeSoundListener(scene_);
+    gSound().setEffectsVolume(gInit().soundVolume);
+    gSound().setMusicVolume(gInit().musicVolume);
+    music_.scanFolder("music");
+    music_.requestTrack(0);
+
+    // The UI manager asks the framework for held keys and plays its clicks.
+    gUIManager().keyState = [this](int key) { return key >= 0 && key < 256 && keys[key]; };
+    gUIManager().clickSound = [this] { playUiSound(); };
+
+    maximized = !gInit().fullscreen && gInit().maximize;
+    if (gInit().fullscreen)
+        createWindow("Tessara", gInit().mode);
+    else
+        createWindow("Tessara", gInit().windowWidth, gInit().windowHeight);
+}
+
+GameFramework::~GameFramework() {
+    showScreen(kScreenNone);
+    gUIManager().keyState = nullptr;
+    gUIManager().clickSound = nullptr;
+}
+
+Image GameFramework::loadIcon() { return loadProgramIcon(); }
+
+bool GameFramework::loadResources() {
+    XFramework::loadResources();
+    return true;
+}
+
+void GameFramework::loadScreens() {
+    const int previous = shown_;
+    showScreen(kScreenNone);
+    gLocale().load(gInit().localePath());
+    bindCommands();
+    for (int s = 0; s < kScreenCount; ++s) {
+        screens_[s] = std::make_unique<UILayout>(this);
+        screens_[s]->loadLayout(gInit().languagePath() + kScreenFiles[s], kArrangedAtLoad[s]);
+    }
+    for (int s = 0; s < kScreenCount; ++s)
+        if (!kArrangedAtLoad[s]) screens_[s]->arrange();
+    if (auto* version = screens_[kScreenInfo3]->findControlAs<UINamedText>("version")) version->setText("v1.14");
+    congratulationText_ = gLocale().str("congratulation");
+    newScoreText_ = gLocale().str("new_score");
+    if (previous != kScreenNone) showScreen(previous);
+}
+
+void GameFramework::bindCommands() {
+    if (!commands_.empty()) return;
+    auto resumeWith = [this](std::function<void()> action) {
+        return [this, action] {
+            action();
+            resume();
+        };
+    };
+    commands_ = {
+        {"onMainMenu", [this] { showScreen(kScreenMainMenu); }},
+        {"onContinue", [this] { resume(); }},
+        {"onHint", resumeWith([this] { board_.hint(true); })},
+        {"onUndo", resumeWith([this] { board_.undo(); })},
+        {"onAutoPlay", resumeWith([this] { board_.toggleAutoPlay(); })},
+        {"onRestart",
+         [this] {
+             music_.nextTrack();
+             startNewDealPending();
+         }},
+        {"onNextGame",
+         [this] {
+             const int count = gInit().layouts.count();
+             if (count > 0) gInit().layoutIndex = (gInit().layoutIndex + 1) % count;
+             music_.nextTrack();
+             startNewDealPending();
+         }},
+        {"onNewGame",
+         [this] {
+             readNewGameScreen();
+             if (gInit().backgroundChoice == 0) loadBackground(true);
+             music_.nextTrack();
+             showScreen(kScreenNone);
+             board_.clearBoard(false);
+             startGameAtOnce();
+         }},
+        {"onNewGameMenu",
+         [this] {
+             refreshNewGameScreen(true);
+             showScreen(kScreenNewGame);
+         }},
+        {"randomSeed", [this] { refreshNewGameScreen(true); }},
+        {"gameNumber",
+         [this] {
+             readNewGameScreen();
+             refreshNewGameScreen(false);
+         }},
+        {"onScores", [this] { showScreen(kScreenViewScores); }},
+        {"onScoresMainMenu", [this] { showScreen(kScreenMainMenu); }},
+        {"onScoresNewGame",
+         [this] {
+             if (gInit().backgroundChoice == 0) loadBackground(true);
+             music_.nextTrack();
+             showScreen(kScreenNone);
+             board_.clearBoard(false);
+             startGameAtOnce();
+         }},
+        {"onScoresNextGame",
+         [this] {
+             if (gInit().backgroundChoice == 0) loadBackground(true);
+             const int count = gInit().layouts.count();
+             if (count > 0) gInit().layoutIndex = (gInit().layoutIndex + 1) % count;
+             loadCurrentLayout();
+             music_.nextTrack();
+             showScreen(kScreenNone);
+             board_.clearBoard(false);
+             startGameAtOnce();
+         }},
+        {"onInfo1", [this] { showScreen(kScreenInfo1); }},
+        {"onInfo2", [this] { showScreen(kScreenInfo2); }},
+        {"onInfo3", [this] { showScreen(kScreenInfo3); }},
+        {"onOptions", [this] { showScreen(kScreenOptions); }},
+        {"onOptionsOk",
+         [this] {
+             gInit().save();
+             showScreen(kScreenMainMenu);
+         }},
+        {"onOptionsApply", [] { gInit().save(); }},
+        {"onOptionsCancel",
+         [this] {
+             gInit().save();
+             showScreen(kScreenMainMenu);
+         }},
+        {"onExit", [this] { onExit(); }},
+        {"onExit2", [this] { quit(); }},
+    };
+    selectionChanges_ = {
+        {"gameLayout",
+         [this] {
+             const uint32_t before = static_cast<uint32_t>(gameNumber_);
+             readNewGameScreen();
+             dealWithRetries();
+             board_.placeAllTiles();
+             renewView();
+             if (static_cast<uint32_t>(gameNumber_) != before) refreshNewGameScreen(false);
+         }},
+    };
+}
+
+// ---- screens and commands
+
+void GameFramework::showScreen(int screen) {
+    if (screen != kScreenNone) {
+        gameState_ = kStateMenus;
+        effects_.clearTexts();
+    }
+    if (screen == kScreenMainMenu &&
+        (shown_ == kScreenInGameMenu || shown_ == kScreenEndMenu || shown_ == kScreenScores))
+        music_.requestTrack(0);
+    if (shown_ != kScreenNone && screens_[shown_]) screenHost_.removeChild(screens_[shown_].get());
+    shown_ = screen;
+    if (shown_ != kScreenNone && screens_[shown_]) {
+        screenHost_.addChild(screens_[shown_].get());
+        if (UIControl* focus = screens_[shown_]->initialFocus()) focus->setFocus();
+    }
+    playUiSound();
+}
+
+void GameFramework::resume() {
+    showScreen(kScreenNone);
+    gameState_ = kStatePlaying;
+}
+
+bool GameFramework::command(const std::string& name) {
+    auto it = commands_.find(name);
+    if (it == commands_.end()) return false;
+    // The action may replace the screens (a language switch): it runs on a copy.
+    const std::function<void()> action = it->second;
+    action();
+    return true;
+}
+
+void GameFramework::onEvent(int code, UIControl* sender) {
+    if (!sender) return;
+    const std::string& name = sender->name();
+    if (code == 0) {
+        command(name);
+    } else if (code == 2) {
+        auto it = selectionChanges_.find(name);
+        if (it != selectionChanges_.end()) {
+            const std::function<void()> action = it->second;
+            action();
+        }
+    }
+}
+
+void GameFramework::playUiSound() {
+    if (!uiSound_) return;
+    uiSound_->stop();
+    uiSound_->play();
+}
+
+int32_t GameFramework::randomNumber() { return gRandom().draw(); }
+
+// ---- games
+
+void GameFramework::loadCurrentLayout() {
+    const std::string path = gInit().layoutPath();
+    if (!board_.loadLayout(path, 0)) gLog().printf("The layout %s could not be read.\n", path.c_str());
+}
+
+void GameFramework::loadFaces() {
+    faces_.load(tilesetPicture(gInit().tilesetPath()), kTilesetColumns, kTilesetRows, kTilesetFaces, false);
+    heap_.setFaces(&faces_);
+}
+
+void GameFramework::loadBackground(bool random) {
+    const int count = gInit().backgrounds.count();
+    int index = gInit().backgroundChoice - 1;
+    if (random && count > 0) index = randomNumber() % count;
+    if (index < 0 || index >= count) {
+        background_.reset();
+        return;
+    }
+    background_ = std::make_unique<XTexture>(gInit().backgrounds.path(index));
+}
+
+void GameFramework::dealWithRetries() {
+    const int faces = std::max(1, faces_.count());
+    if (!board_.deal(static_cast<uint32_t>(gameNumber_), 1, 6, faces)) return;
+    for (int retry = 0; retry < kDealRetries && board_.verdict() == kVerdictLost; ++retry) {
+        gameNumber_ = randomNumber();
+        board_.deal(static_cast<uint32_t>(gameNumber_), 1, 6, faces);
+    }
+}
+
+void GameFramework::startGameAtOnce() {
+    renewView();
+    if (!board_.deal(static_cast<uint32_t>(gameNumber_), 1, 6, std::max(1, faces_.count()))) {
+        // A layout that cannot be dealt is never started: the menu stays.
+        showScreen(kScreenMainMenu);
+        return;
+    }
+    gameState_ = kStatePlaying;
+    elapsedMs_ = 0;
+    renewView();
+    ++gamesPlayed_;
+}
+
+void GameFramework::startNewDealPending() {
+    showScreen(kScreenNone);
+    board_.clearBoard(true);
+    gameState_ = kStateNewDeal;
+}
+
+void GameFramework::readNewGameScreen() {
+    UILayout* screen = screens_[kScreenNewGame].get();
+    if (!screen) return;
+    if (auto* list = screen->findControlAs<UISelect>("gameLayout")) {
+        const int chosen = list->selectedIndex();
+        if (chosen >= 0 && chosen != gInit().layoutIndex && chosen < gInit().layouts.count()) {
+            gInit().layoutIndex = chosen;
+            loadCurrentLayout();
+        }
+    }
+    if (auto* field = screen->findControlAs<UIEdit>("gameNumber")) {
+        // Digits only, an unsigned 32-bit number; anything else keeps the number shown.
+        uint64_t value = 0;
+        if (parseNumber(field->text(), 0, UINT32_MAX, value)) gameNumber_ = static_cast<int32_t>(value);
+    }
+}
+
+void GameFramework::refreshNewGameScreen(bool newNumber) {
+    if (newNumber) gameNumber_ = randomNumber();
+    loadCurrentLayout();
+    UILayout* screen = screens_[kScreenNewGame].get();
+    if (screen) {
+        if (auto* list = screen->findControlAs<UISelect>("gameLayout")) list->setIndex(gInit().layoutIndex);
+        if (auto* list = screen->findControlAs<UISelect>("gameTileset")) list->setIndex(gInit().tilesetIndex);
+        if (auto* field = screen->findControlAs<UIEdit>("gameNumber")) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%u", static_cast<uint32_t>(gameNumber_));
+            field->setText(text);
+        }
+    }
+    if (board_.tileCount() > 0 && board_.deal(static_cast<uint32_t>(gameNumber_), 1, 6, std::max(1, faces_.count())))
+        board_.placeAllTiles();
+    renewView();
+}
+
+void GameFramework::renewView() {
+    scene_.setView(arcball_.rotation(), kZoom);
+    placeSoundListener(scene_);
+}
+
+// ---- the frame
+
+void GameFramework::advance(float step, uint32_t elapsedIncrement) {
+    switch (gameState_) {
+        case kStateStartup:
+            showScreen(kScreenMainMenu);
+            break;
+        case kStatePlaying:
+            if (board_.won() && board_.tileCount() > 0) {
+                gameState_ = kStateWon;
+                winTimer_ = 0;
+                fireworksLeft_ = 0;
+            } else {
+                elapsedMs_ += static_cast<int32_t>(elapsedIncrement);
+            }
+            break;
+        case kStateNewDeal:
+            if (effects_.clearings().liveCount() > 0) break;
+            loadCurrentLayout();
+            gameNumber_ = randomNumber();
+            dealWithRetries();
+            board_.placeAllTiles();
+            renewView();
+            // Dealt once more, so that the tiles fly in.
+            board_.deal(static_cast<uint32_t>(gameNumber_), 1, 6, std::max(1, faces_.count()));
+            gameState_ = kStatePlaying;
+            elapsedMs_ = 0;
+            renewView();
+            ++gamesPlayed_;
+            break;
+        case kStateWon: {
+            updateFireworks(step);
+            const float t1 = winTimer_ + step;
+            const int stage = winStage(winTimer_, t1);
+            winTimer_ = t1;
+            if (stage >= 0) winStageFires(stage);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void GameFramework::winStageFires(int stage) {
+    XFont* menuFont = findFont("menu");
+    auto showText = [&](const std::string& text, float width) {
+        if (text.empty()) return;
+        effects_.addText(text, menuFont, winTextStyle(menuFont->textWidth(text), width));
+    };
+    switch (stage) {
+        case 0:
+            // No best-results table yet: a won game does not qualify.
+            qualified_ = false;
+            showText(congratulationText_, 500);
+            if (qualified_) {
+                fireworksLeft_ = 50;
+                fireworkCountdown_ = fireworkMean_ = 0.3f;
+                fireworkSpread_ = 0.25f;
+            } else {
+                fireworksLeft_ = 3;
+                fireworkCountdown_ = fireworkMean_ = 1.0f;
+                fireworkSpread_ = 0.6f;
+            }
+            if (winSound_) winSound_->play();
+            break;
+        case 1:
+            if (qualified_) {
+                if (winSound_) winSound_->play();
+                showText(newScoreText_, 600);
+            }
+            break;
+        case 2:
+            if (!qualified_) showScreen(kScreenEndMenu);
+            break;
+        case 3:
+            if (qualified_) showScreen(kScreenScores);
+            break;
+        case 4:
+            showScreen(qualified_ ? kScreenScores : kScreenEndMenu);
+            break;
+        default:
+            break;
+    }
+}
+
+void GameFramework::updateFireworks(float step) {
+    if (fireworksLeft_ <= 0) return;
+    fireworkCountdown_ -= step;
+    if (fireworkCountdown_ >= 0) return;
+    --fireworksLeft_;
+    auto u = [] { return gRandom().unit2(); };
+    fireworkCountdown_ = (u() - 1) * fireworkSpread_ + fireworkMean_;
+    const Color colour = hueColor(u() / 2);
+    const float r = board_.radius() * 0.8f;
+    const Vec3 centre = board_.centre();
+    const float x = (u() - 1) * r, y = (u() - 1) * r, z = (u() - 1) * r;
+    effects_.burst(centre + Vec3(x, y, z), colour);
+}
+
+void GameFramework::onFrame() {
+    XDevice* d = device();
+    if (!d || !d->checkDevice()) return;
+    const uint32_t now = milliseconds();
+    const uint32_t delta = now - lastFrame_;
+    lastFrame_ = now;
+    const float step = std::min(static_cast<float>(delta) * 0.001f, 0.04f);
+    turnAngle_ = std::fmod(turnAngle_ + step * 100.0f, 360.0f);
+
+    if (quitting_) waitForFade();
+    advance(step, std::min<uint32_t>(delta, 500));
+    if (shown_ != kScreenNone)
+        drawScreenView(step);
+    else
+        drawBoardView(step);
+}
+
+void GameFramework::drawBackground() {
+    XDevice* d = device();
+    d->begin2D(0, 800, 0, 600);
+    if (!background_ || !background_->texture()) return;
+    gpu::Device& gpu = d->gpu();
+    struct Vertex {
+        float x, y, z, u, v;
+    } quad[4] = {{0, 600, 1, 0, 1}, {0, 0, 1, 0, 0}, {800, 600, 1, 1, 1}, {800, 0, 1, 1, 0}};
+    d->opaque();
+    d->setZWrite(false);
+    d->bindTexture(background_.get(), 0);
+    d->setMaterialColor(kOpaqueWhite);
+    gpu.setRenderState(gpu::RS::ZEnable, 0);
+    gpu.setVertexFormat(gpu::FvfXyz | gpu::FvfTex1);
+    gpu.drawPrimitiveUP(gpu::Primitive::TriangleStrip, 2, quad, sizeof(Vertex));
+    gpu.setRenderState(gpu::RS::ZEnable, 1);
+    d->setZWrite(true);
+}
+
+void GameFramework::drawBoardView(float step) {
+    XDevice* d = device();
+    effects_.update(step, true, [this](float s) { scene_.update(s); });
+    pickAtPointer();
+    placeSoundListener(scene_);
+    d->beginFrame();
+    d->clear(Color(0.10f, 0.14f, 0.20f, 1.0f));
+    d->gpu().clear(gpu::ClearZBuffer | gpu::ClearStencil, 0, 1.0f, 0);
+    drawBackground();
+    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.3333334f;
+    d->begin3D(kFieldOfView, aspect, 0.1f, 500.0f);
+    heap_.render(*d, scene_);
+    effects_.draw(true, scene_.world());
+    d->begin2D(0, 800, 0, 600);
+    d->textScale = 16.0f;
+    if (gInit().fps) d->drawTextF(defaultFont(), 5, 20, Color(1, 0, 0, 1), "FPS=%0.1f", fps);
+    effects_.updateAndDrawTexts(step);
+    d->endFrame();
+}
+
+void GameFramework::drawScreenView(float step) {
+    XDevice* d = device();
+    effects_.update(step, false);
+    screenHost_.update(step);
+    if (shown_ == kScreenMainMenu) emblem_.update(step);
+    d->beginFrame();
+    d->clear(Color(0.10f, 0.14f, 0.20f, 1.0f));
+    d->gpu().clear(gpu::ClearZBuffer | gpu::ClearStencil, 0, 1.0f, 0);
+    drawBackground();
+    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.3333334f;
+    if (shown_ == kScreenMainMenu && emblem_.loaded()) emblem_.draw(aspect);
+    d->begin3D(kFieldOfView, aspect, 0.1f, 500.0f);
+    if (shown_ == kScreenNewGame && board_.tileCount() > 0) {
+        // The chosen layout turns slowly behind the menu.
+        previewAngle_ = std::fmod(previewAngle_ + step * 12.0f, 360.0f);
+        scene_.setView(Mat4::rotationY(previewAngle_ * kPi / 180.0f), kZoom);
+        heap_.render(*d, scene_);
+    }
+    effects_.draw(false, scene_.world());
+    d->begin2D(0, 800, 0, 600);
+    d->textScale = 16.0f;
+    screenHost_.draw();
+    if (gInit().fps) d->drawTextF(defaultFont(), 5, 20, Color(1, 0, 0, 1), "FPS=%0.1f", fps);
+    effects_.updateAndDrawTexts(step);
+    d->endFrame();
+}
+
+// ---- input
+
+float GameFramework::uiX(int x) const { return width > 0 ? static_cast<float>(x) * 800.0f / width : 0.0f; }
+float GameFramework::uiY(int y) const { return height > 0 ? static_cast<float>(y) * 600.0f / height : 0.0f; }
+
+void GameFramework::onResize(int w, int h) {
+    screenHost_.setSize(800, 600);
+    arcball_.setSize(w, h);
+    renewView();
+    if (!fullscreen) {
+        gInit().maximize = maximized;
+        if (!maximized) {
+            gInit().windowWidth = w;
+            gInit().windowHeight = h;
+        }
+    }
+}
+
+void GameFramework::pickAtPointer() {
+    if (width <= 0 || height <= 0 || pointerX_ < 0) return;
+    const float t = std::tan(kFieldOfView * 0.5f * kPi / 180.0f);
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const float x = (2.0f * static_cast<float>(pointerX_) / static_cast<float>(width) - 1.0f) * t * aspect;
+    const float y = (1.0f - 2.0f * static_cast<float>(pointerY_) / static_cast<float>(height)) * t;
+    scene_.pick(Vec3(), normalize(Vec3(x, y, 1.0f)));
+}
+
+void GameFramework::onMouseMove(int x, int y) {
+    pointerX_ = x;
+    pointerY_ = y;
+    if (gameState_ == kStateMenus) {
+        screenHost_.mouseMove(uiX(x), uiY(y));
+        return;
+    }
+    if (arcball_.dragging()) {
+        arcball_.drag(static_cast<float>(x), static_cast<float>(y));
+        renewView();
+    }
+    pickAtPointer();
+}
+
+void GameFramework::onMouseDown(int button, int x, int y) {
+    pointerX_ = x;
+    pointerY_ = y;
+    switch (gameState_) {
+        case kStateMenus:
+            screenHost_.mouseDown(button, uiX(x), uiY(y));
+            break;
+        case kStateWon:
+            if (winTimer_ > 1.1f) winTimer_ = 60.0f;
+            break;
+        case kStateStartup:
+            showScreen(kScreenMainMenu);
+            break;
+        case kStatePlaying:
+        case kStateNewDeal:
+            if (button == 1) {
+                pickAtPointer();
+                board_.click();
+            } else {
+                arcball_.beginDrag(static_cast<float>(x), static_cast<float>(y));
+                renewView();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void GameFramework::onMouseUp(int button, int x, int y) {
+    if (button != 1) {
+        arcball_.endDrag();
+        renewView();
+    }
+    if (gameState_ == kStateMenus) screenHost_.mouseUp(button, uiX(x), uiY(y));
+}
+
+void GameFramework::onChar(int ch) {
+    if (gameState_ == kStateMenus) screenHost_.character(ch);
+}
+
+void GameFramework::onKeyDown(int key) {
+    if (gameState_ == kStateStartup) {
+        showScreen(kScreenMainMenu);
+        return;
+    }
+    if (gameState_ == kStatePlaying) {
+        switch (key) {
+            case vk::Escape:
+                showScreen(kScreenInGameMenu);
+                return;
+            case vk::Left:
+            case vk::Right:
+            case vk::Up:
+            case vk::Down: {
+                const float angle = (key == vk::Left || key == vk::Up) ? kArrowTurn : -kArrowTurn;
+                const Vec3 axis = (key == vk::Left || key == vk::Right) ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+                arcball_.turnBy(Mat4::rotationAxis(axis, angle));
+                renewView();
+                return;
+            }
+            case vk::F1:
+                board_.hint(false);
+                return;
+            case vk::F2:
+                board_.undo();
+                return;
+            case vk::F5:
+                music_.nextTrack();
+                startNewDealPending();
+                return;
+            case vk::F6:
+                board_.toggleAutoPlay();
+                return;
+            default:
+                break;
+        }
+    }
+    switch (key) {
+        case vk::Escape:
+            if (gameState_ == kStateMenus) {
+                if (shown_ == kScreenInGameMenu) {
+                    playUiSound();
+                    resume();
+                } else {
+                    showScreen(kScreenMainMenu);
+                }
+            } else if (gameState_ == kStateWon && winTimer_ > 1.1f) {
+                winTimer_ = 60.0f;
+            }
+            break;
+        case vk::Space:
+            if (gameState_ == kStateWon && winTimer_ > 1.1f)
+                winTimer_ = 60.0f;
+            else if (gameState_ == kStateMenus)
+                screenHost_.keyDown(key);
+            break;
+        case vk::F8:
+            toggleFullScreen();
+            break;
+        case vk::F10:
+            onExit();
+            break;
+        case vk::F3:
+        case vk::F4:
+        case vk::F7:
+        case vk::F9:
+            break;
+        default:
+            if (gameState_ == kStateMenus) screenHost_.keyDown(key);
+            break;
+    }
+}
+
+void GameFramework::toggleFullScreen() {
+    destroyWindow();
+    gInit().fullscreen = !gInit().fullscreen;
+    gInit().save();
+    maximized = !gInit().fullscreen && gInit().maximize;
+    if (gInit().fullscreen)
+        createWindow("Tessara", gInit().mode);
+    else
+        createWindow("Tessara", gInit().windowWidth, gInit().windowHeight);
+}
+
+void GameFramework::onExit() { quit(); }
+
+void GameFramework::quit() {
+    // A second request (or a journal that has ended) ends at once.
+    if (quitting_) {
+        XFramework::quit();
+        return;
+    }
+    quitting_ = true;
+    gInit().save();
+    music_.fadeOutAll();
+    quitDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(4500);
+}
+
+void GameFramework::waitForFade() {
+    // The frames go on until the music has faded, so that the fade is heard.
+    const std::array<float, 2> fades = music_.fades();
+    if ((fades[0] <= 0 && fades[1] <= 0) || std::chrono::steady_clock::now() >= quitDeadline_) XFramework::quit();
+}
