@@ -27,6 +27,8 @@ TEST(Numbers, ParseNumberTakesDigitsOnlyWithinTheRange) {
     for (const Case& c : cases) {
         uint64_t value = 0;
         EXPECT_EQ(parseNumber(c.text, c.low, c.high, value), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(value, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
     }
 }
