@@ -11,6 +11,8 @@
 // target has no alpha of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -513,6 +515,205 @@ private:
     XFont font_;
 };
 
+// ---------------------------------------------------------------- texture stages
+
+// One texture stage's states and the texture it reads (0: none, 1 or 2: the
+// scene's first or second texture).
+struct StageSetup {
+    uint32_t colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
+    int texture;
+};
+
+// A draw of the stage table: its two stages, lit by an emissive material or
+// coloured by its vertices, flat or smooth.
+struct StageCase {
+    const char* name;
+    StageSetup stages[gpu::kStages];
+    bool lit = false, flat = false;
+};
+
+using gpu::ArgCurrent, gpu::ArgDiffuse, gpu::ArgTexture;
+using gpu::OpAdd, gpu::OpDisable, gpu::OpModulate, gpu::OpModulate2x, gpu::OpSelectArg1, gpu::OpSelectArg2,
+    gpu::OpSubtract;
+constexpr StageSetup kOff = {OpDisable, ArgTexture, ArgCurrent, OpDisable, ArgTexture, ArgCurrent, 0};
+
+// Every operation and argument, a missing texture in either stage, flat
+// shading, lighting, and values outside the known ones. The two lit draws lie
+// apart with other kinds of draw between them, so the second shows whether a
+// program sees a material set while another program was in use.
+const StageCase kStageCases[] = {
+    {"modulate", {{OpModulate, ArgTexture, ArgDiffuse, OpModulate, ArgTexture, ArgDiffuse, 1}, kOff}},
+    {"lit, first material",
+     {{OpSelectArg1, ArgDiffuse, ArgCurrent, OpSelectArg1, ArgDiffuse, ArgCurrent, 0}, kOff},
+     true},
+    {"select first", {{OpSelectArg1, ArgTexture, ArgCurrent, OpSelectArg1, ArgTexture, ArgCurrent, 1}, kOff}},
+    {"select second", {{OpSelectArg2, ArgTexture, ArgDiffuse, OpSelectArg2, ArgTexture, ArgDiffuse, 1}, kOff}},
+    {"modulate2x, alpha kept", {{OpModulate2x, ArgTexture, ArgCurrent, OpDisable, ArgTexture, ArgCurrent, 1}, kOff}},
+    {"add", {{OpAdd, ArgTexture, ArgDiffuse, OpAdd, ArgTexture, ArgDiffuse, 1}, kOff}},
+    {"subtract", {{OpSubtract, ArgDiffuse, ArgTexture, OpSubtract, ArgDiffuse, ArgTexture, 1}, kOff}},
+    {"emboss",
+     {{OpAdd, ArgTexture, ArgCurrent, OpModulate, ArgTexture, ArgCurrent, 1},
+      {OpSubtract, ArgCurrent, ArgTexture, OpDisable, ArgTexture, ArgCurrent, 2}}},
+    {"second stage over the first",
+     {{OpModulate, ArgTexture, ArgDiffuse, OpSelectArg1, ArgDiffuse, ArgCurrent, 1},
+      {OpModulate2x, ArgCurrent, ArgTexture, OpSelectArg2, ArgCurrent, ArgTexture, 2}}},
+    {"untextured: diffuse", {{OpModulate, ArgTexture, ArgDiffuse, OpModulate, ArgTexture, ArgDiffuse, 0}, kOff}},
+    {"untextured: black texel", {{OpAdd, ArgDiffuse, ArgTexture, OpModulate, ArgDiffuse, ArgTexture, 0}, kOff}},
+    {"untextured second stage",
+     {{OpModulate, ArgTexture, ArgDiffuse, OpModulate, ArgTexture, ArgDiffuse, 1},
+      {OpSubtract, ArgCurrent, ArgTexture, OpSubtract, ArgCurrent, ArgTexture, 0}}},
+    {"flat", {{OpSelectArg1, ArgDiffuse, ArgCurrent, OpSelectArg1, ArgDiffuse, ArgCurrent, 0}, kOff}, false, true},
+    {"unknown operation and argument", {{9, 7, ArgTexture, 9, 7, ArgTexture, 1}, kOff}},
+    {"lit, second material",
+     {{OpSelectArg1, ArgDiffuse, ArgCurrent, OpSelectArg1, ArgDiffuse, ArgCurrent, 0}, kOff},
+     true},
+};
+constexpr int kStageCaseCount = sizeof kStageCases / sizeof kStageCases[0];
+
+// The colours the table draws with: the two textures, the vertex colour (the
+// first corner's, and the other corners' for the flat draw), each lit draw's
+// emissive colour.
+using Rgba = std::array<float, 4>;
+const Rgba kTexel[2] = {{64 / 255.f, 160 / 255.f, 224 / 255.f, 128 / 255.f}, {200 / 255.f, 40 / 255.f, 100 / 255.f, 1}};
+const Rgba kVertexColour = {204 / 255.f, 102 / 255.f, 51 / 255.f, 153 / 255.f};
+constexpr uint32_t kVertexArgb = 0x99CC6633u, kOtherCornersArgb = 0xFF0000FFu;
+Rgba emissiveOf(int index) { return {0.1f + 0.05f * index, 0.9f - 0.05f * index, 0.5f, 1}; }
+
+// Where a case's quad lies: its colour in the upper row, its alpha below.
+constexpr int kStageCell = 30, kStagePitch = 40, kStageLeft = 10, kColourTop = 10, kAlphaTop = 60;
+
+// What a case draws, by the stage formulas: the diffuse colour passes through
+// each stage until one is disabled or lacks the texture its first colour
+// argument names; a missing texture reads opaque black; an unknown operation
+// takes its first argument, an unknown argument the current colour.
+Rgba expectedColour(const StageCase& c, int index) {
+    Rgba diffuse = kVertexColour;
+    if (c.lit) {
+        const Rgba e = emissiveOf(index);
+        diffuse = {e[0], e[1], e[2], kVertexColour[3]};
+    }
+    Rgba current = diffuse;
+    auto clamp01 = [](float v) { return std::min(1.0f, std::max(0.0f, v)); };
+    for (const StageSetup& s : c.stages) {
+        if (s.colorOp == OpDisable || (s.texture == 0 && s.colorArg1 == ArgTexture)) break;
+        const Rgba tex = s.texture ? kTexel[s.texture - 1] : Rgba{0, 0, 0, 1};
+        auto arg = [&](uint32_t a, int k) {
+            return a == ArgTexture ? tex[k] : a == ArgDiffuse ? diffuse[k] : current[k];
+        };
+        auto apply = [&](uint32_t op, uint32_t a1, uint32_t a2, int k) {
+            const float a = arg(a1, k), b = arg(a2, k);
+            switch (op) {
+                case OpSelectArg2:
+                    return b;
+                case OpModulate:
+                    return a * b;
+                case OpModulate2x:
+                    return clamp01(2 * a * b);
+                case OpAdd:
+                    return clamp01(a + b);
+                case OpSubtract:
+                    return clamp01(a - b);
+                default:
+                    return a;
+            }
+        };
+        Rgba next;
+        for (int k = 0; k < 3; ++k) next[k] = apply(s.colorOp, s.colorArg1, s.colorArg2, k);
+        next[3] = s.alphaOp == OpDisable ? current[3] : apply(s.alphaOp, s.alphaArg1, s.alphaArg2, 3);
+        current = next;
+    }
+    return current;
+}
+
+class StageScene : public XFramework {
+public:
+    explicit StageScene(const std::string& folder) : XFramework(folder) {
+        createWindow("Tessara stage test", kWidth, kHeight);
+    }
+
+    void onFrame() override {
+        XDevice* d = device();
+        if (!d || !d->checkDevice()) return;
+        gpu::Device& gpu = d->gpu();
+        for (int t = 0; t < 2 && !textures_[t]; ++t) {
+            textures_[t] = gpu.createTexture(2, 2, 1);
+            uint8_t texel[4];
+            for (int k = 0; k < 4; ++k) texel[k] = static_cast<uint8_t>(std::lround(kTexel[t][k] * 255));
+            uint8_t pixels[16];
+            for (int i = 0; i < 16; ++i) pixels[i] = texel[i % 4];
+            gpu.updateTexture(*textures_[t], 0, pixels);
+        }
+        d->beginFrame();
+        d->clear(kClear);
+        d->begin2D(0, kWidth, 0, kHeight);
+        gpu.setRenderState(gpu::RS::Ambient, 0);
+        gpu.setVertexFormat(gpu::FvfXyz | gpu::FvfDiffuse | gpu::FvfTex1);
+        const float n = kStageCell;
+        for (int i = 0; i < kStageCaseCount; ++i) {
+            const StageCase& c = kStageCases[i];
+            const float x = float(kStageLeft + i * kStagePitch);
+            // The alpha row's white ground.
+            d->setWorldMatrix(Mat4::translation(x, float(kAlphaTop), 0));
+            gpu.setRenderState(gpu::RS::AlphaBlendEnable, 0);
+            gpu.setRenderState(gpu::RS::Lighting, 0);
+            gpu.setRenderState(gpu::RS::ShadeMode, gpu::ShadeGouraud);
+            setStage(gpu, 0, {OpSelectArg1, ArgDiffuse, ArgCurrent, OpSelectArg1, ArgDiffuse, ArgCurrent, 0});
+            setStage(gpu, 1, kOff);
+            draw(gpu, n, 0xFFFFFFFFu, 0xFFFFFFFFu);
+
+            // The case, once as it is and once showing its alpha on the
+            // white ground (zero times its colour plus the ground times its alpha).
+            gpu::Material material;
+            const Rgba e = emissiveOf(i);
+            material.emissive = {e[0], e[1], e[2], e[3]};
+            d->setMaterial(material);
+            gpu.setRenderState(gpu::RS::Lighting, c.lit ? 1 : 0);
+            gpu.setRenderState(gpu::RS::ShadeMode, c.flat ? gpu::ShadeFlat : gpu::ShadeGouraud);
+            for (int s = 0; s < gpu::kStages; ++s) setStage(gpu, s, c.stages[s]);
+            const uint32_t others = c.flat ? kOtherCornersArgb : kVertexArgb;
+            d->setWorldMatrix(Mat4::translation(x, float(kColourTop), 0));
+            draw(gpu, n, kVertexArgb, others);
+            d->setWorldMatrix(Mat4::translation(x, float(kAlphaTop), 0));
+            gpu.setRenderState(gpu::RS::AlphaBlendEnable, 1);
+            gpu.setRenderState(gpu::RS::SrcBlend, gpu::BlendZero);
+            gpu.setRenderState(gpu::RS::DestBlend, gpu::BlendSrcAlpha);
+            draw(gpu, n, kVertexArgb, others);
+        }
+        setStage(gpu, 1, kOff);
+        gpu.setRenderState(gpu::RS::ShadeMode, gpu::ShadeGouraud);
+        gpu.setRenderState(gpu::RS::Lighting, 1);
+        d->setWorldMatrix(Mat4());
+        d->endFrame();
+        ++frames;
+    }
+
+    int frames = 0;
+
+private:
+    void setStage(gpu::Device& gpu, int stage, const StageSetup& s) {
+        gpu.setTextureStageState(stage, gpu::TSS::ColorOp, s.colorOp);
+        gpu.setTextureStageState(stage, gpu::TSS::ColorArg1, s.colorArg1);
+        gpu.setTextureStageState(stage, gpu::TSS::ColorArg2, s.colorArg2);
+        gpu.setTextureStageState(stage, gpu::TSS::AlphaOp, s.alphaOp);
+        gpu.setTextureStageState(stage, gpu::TSS::AlphaArg1, s.alphaArg1);
+        gpu.setTextureStageState(stage, gpu::TSS::AlphaArg2, s.alphaArg2);
+        gpu.setTexture(stage, s.texture ? textures_[s.texture - 1].get() : nullptr);
+    }
+
+    // A square of side n at the world's origin, both triangles starting at
+    // the corner of the first colour.
+    static void draw(gpu::Device& gpu, float n, uint32_t first, uint32_t others) {
+        const PositionColorTex corner[4] = {
+            {0, 0, 0, first, 0, 0}, {n, 0, 0, others, 1, 0}, {n, n, 0, others, 1, 1}, {0, n, 0, others, 0, 1}};
+        PositionColorTex v[6];
+        int at = 0;
+        for (int k : {0, 1, 2, 0, 2, 3}) v[at++] = corner[k];
+        gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, 2, v, sizeof v[0]);
+    }
+
+    std::unique_ptr<gpu::Texture> textures_[2];
+};
+
 }  // namespace
 
 // The folder of a scene's fixtures and journal.
@@ -672,6 +873,23 @@ TEST(DeviceStream, ManyDrawsFromMemoryTextAndAnOpaqueRenderTargetByTheirPixels) 
     expectPixel(shot, 432, 352, 255, 255, 255, 2, "target: white drawn at alpha 0.5");
     expectPixel(shot, 432, 416, 0, 255, 0, 2, "target: green times the target's alpha");
     expectPixel(shot, 496, 384, 0, 0, 0, 2, "target: cleared to transparent black");
+}
+
+// Each texture stage operation and argument, a missing texture, flat shading
+// and lighting, drawn one program after another, against the stage formulas:
+// the colour in the upper row, the alpha (over white) below.
+TEST(DeviceStages, EveryOperationArgumentAndShadingByItsPixels) {
+    Image shot = replayOneFrame<StageScene>("device_stages", [](StageScene&) {});
+    ASSERT_EQ(shot.width, kWidth);
+    for (int i = 0; i < kStageCaseCount; ++i) {
+        const StageCase& c = kStageCases[i];
+        const Rgba want = expectedColour(c, i);
+        auto byte = [](float v) { return static_cast<int>(std::lround(v * 255)); };
+        const int x = kStageLeft + i * kStagePitch + kStageCell / 2;
+        expectPixel(shot, x, kColourTop + kStageCell / 2, byte(want[0]), byte(want[1]), byte(want[2]), 3, c.name);
+        const std::string alpha = std::string(c.name) + ", alpha";
+        expectPixel(shot, x, kAlphaTop + kStageCell / 2, byte(want[3]), byte(want[3]), byte(want[3]), 3, alpha.c_str());
+    }
 }
 
 // Reads NAME=NUMBER lines of an xdotool command's --shell output.
