@@ -16,9 +16,10 @@
 //   takeOverTileset(config, newGame, loader, faces)
 //                                   the tileset picked on the new-game screen becomes
 //                                   the current one (reloaded only when it changed)
-// Broken content never stops the game: a missing or damaged tileset document is
-// logged and its values fall back to the defaults, and a document that names no
-// usable picture or grid leaves the faces empty.
+// Broken content never stops the game: a missing tileset document is logged and
+// falls back to the defaults, a damaged one is logged and keeps what could be
+// read, and a document that names no usable picture or grid leaves the faces
+// empty.
 #pragma once
 
 #include <functional>
