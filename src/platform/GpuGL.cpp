@@ -1,6 +1,8 @@
-// The OpenGL 3.3 core device. One shader program emulates the fixed-function
+// The OpenGL 3.3 core device. Shader programs emulate the fixed-function
 // states the game uses: transforms, one directional light with material and
-// global ambient, two texture stages, flat or smooth shading. Direct3D's
+// global ambient, two texture stages, flat or smooth shading; each program is
+// made for one combination of the states that decide the work per vertex and
+// per pixel, on first use, and kept as long as the device. Direct3D's
 // conventions are converted here and nowhere else:
 // - matrices are row-vector products uploaded as they are (GL reads them
 //   transposed, which turns v * M into M^T * v);
@@ -36,8 +38,7 @@ namespace {
 // and per-pixel work (its ProgramKey): the vertex shader's switches become
 // preprocessor constants, and the fragment shader is written out stage by
 // stage with the operations and arguments in place, so a pixel pays for no
-// loop, branch or uniform look-up. The results are those of the general
-// formulas below, evaluated with the key's values.
+// loop, branch or uniform look-up.
 
 // The key: bit 0 lighting, 1 light 0, 2 vertex colour, 3 flat shading; then
 // per texture stage 16 bits from bit 4 + 16 * stage: used, texture bound,
@@ -93,7 +94,6 @@ bool stageKey(uint32_t colorOp, uint32_t colorArg1, uint32_t colorArg2, uint32_t
     if (colorOp == OpDisable) return false;
     if (!texture && colorArg1 == ArgTexture) return false;
     s.used = true;
-    s.texture = texture;
     s.colorOp = knownOp(colorOp);
     s.colorArg1 = knownArg(colorArg1);
     s.colorArg2 = knownArg(colorArg2);
@@ -104,6 +104,10 @@ bool stageKey(uint32_t colorOp, uint32_t colorArg1, uint32_t colorArg2, uint32_t
         s.alphaArg2 = knownArg(alphaArg2);
         usedArgs(s.alphaOp, s.alphaArg1, s.alphaArg2);
     }
+    // A texture no argument reads is not sampled.
+    const bool read = s.colorArg1 == ArgTexture || s.colorArg2 == ArgTexture ||
+                      (s.alphaOp != OpDisable && (s.alphaArg1 == ArgTexture || s.alphaArg2 == ArgTexture));
+    s.texture = texture && read;
     return true;
 }
 
