@@ -3,6 +3,7 @@
 // application until it quits.
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "shell/Log.h"
 
 int main(int argc, char** argv) {
+    setProgramStart(std::chrono::steady_clock::now());
     std::vector<std::string> arguments(argv + 1, argv + argc);
     char start[4096];
     CommandLine line = parseCommandLine(arguments, getcwd(start, sizeof start) ? start : "");

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/EmblemApplication.h"
+#include "game/Catalogues.h"
 #include "markup/Init.h"
 #include "platform/Input.h"
 #include "render/Device.h"
@@ -37,15 +38,6 @@ const char* const kScreenFiles[kScreenCount] = {"\\mainmenu.yml",   "\\newgame.y
 // Screens arranged right after loading; the others once their lists are filled.
 const bool kArrangedAtLoad[kScreenCount] = {true, false, true, true, true, true, true, false, false, false};
 
-// The shipped default tileset's picture: 8 x 8 faces, all 64 used.
-constexpr int kTilesetColumns = 8, kTilesetRows = 8, kTilesetFaces = 64;
-
-// "tilesets\buddy.yml" -> "tilesets\buddy.jpg"
-std::string tilesetPicture(const std::string& documentPath) {
-    const size_t dot = documentPath.rfind('.');
-    return (dot == std::string::npos ? documentPath : documentPath.substr(0, dot)) + ".jpg";
-}
-
 // A fully saturated, fully bright colour of the hue h in [0, 1).
 Color hueColor(float h) {
     const float x = std::clamp(h, 0.0f, 0.9999f) * 6.0f;
@@ -67,7 +59,11 @@ Color hueColor(float h) {
     }
 }
 
+std::chrono::steady_clock::time_point programStart = std::chrono::steady_clock::now();
+
 }  // namespace
+
+void setProgramStart(std::chrono::steady_clock::time_point start) { programStart = start; }
 
 int winStage(float t0, float t1) {
     for (int i = 0; i < static_cast<int>(std::size(kWinMarks)); ++i)
@@ -91,6 +87,7 @@ GameFramework::GameFramework(const std::string& programPath)
     fullscreen = gInit().fullscreen;
     loadScreens();
     gameState_ = kStateStartup;
+    intro_ = std::make_unique<SplashPlayer>();
     loadBackground(gInit().backgroundChoice == 0);
     loadCurrentLayout();
     renewView();
@@ -143,9 +140,13 @@ void GameFramework::loadScreens() {
         screens_[s] = std::make_unique<UILayout>(this);
         screens_[s]->loadLayout(gInit().languagePath() + kScreenFiles[s], kArrangedAtLoad[s]);
     }
-    for (int s = 0; s < kScreenCount; ++s)
-        if (!kArrangedAtLoad[s]) screens_[s]->arrange();
+    fillSelectLists(gInit(), gLocale(), [this](const std::string& document) -> UILayout* {
+        for (int s = 0; s < kScreenCount; ++s)
+            if (document == kScreenFiles[s] + 1) return screens_[s].get();
+        return nullptr;
+    });
     if (auto* version = screens_[kScreenInfo3]->findControlAs<UINamedText>("version")) version->setText("v1.14");
+    infoPanel_.layout();
     congratulationText_ = gLocale().str("congratulation");
     newScoreText_ = gLocale().str("new_score");
     if (previous != kScreenNone) showScreen(previous);
@@ -167,6 +168,7 @@ void GameFramework::bindCommands() {
         {"onAutoPlay", resumeWith([this] { board_.toggleAutoPlay(); })},
         {"onRestart",
          [this] {
+             takeOverChosenTileset();
              music_.nextTrack();
              startNewDealPending();
          }},
@@ -174,6 +176,7 @@ void GameFramework::bindCommands() {
          [this] {
              const int count = gInit().layouts.count();
              if (count > 0) gInit().layoutIndex = (gInit().layoutIndex + 1) % count;
+             takeOverChosenTileset();
              music_.nextTrack();
              startNewDealPending();
          }},
@@ -181,6 +184,7 @@ void GameFramework::bindCommands() {
          [this] {
              readNewGameScreen();
              if (gInit().backgroundChoice == 0) loadBackground(true);
+             takeOverChosenTileset();
              music_.nextTrack();
              showScreen(kScreenNone);
              board_.clearBoard(false);
@@ -202,6 +206,7 @@ void GameFramework::bindCommands() {
         {"onScoresNewGame",
          [this] {
              if (gInit().backgroundChoice == 0) loadBackground(true);
+             takeOverChosenTileset();
              music_.nextTrack();
              showScreen(kScreenNone);
              board_.clearBoard(false);
@@ -213,6 +218,7 @@ void GameFramework::bindCommands() {
              const int count = gInit().layouts.count();
              if (count > 0) gInit().layoutIndex = (gInit().layoutIndex + 1) % count;
              loadCurrentLayout();
+             takeOverChosenTileset();
              music_.nextTrack();
              showScreen(kScreenNone);
              board_.clearBoard(false);
@@ -237,6 +243,11 @@ void GameFramework::bindCommands() {
         {"onExit2", [this] { quit(); }},
     };
     selectionChanges_ = {
+        {"gameTileset",
+         [this] {
+             takeOverChosenTileset();
+             showThumbnail(screens_[kScreenNewGame].get(), gInit(), gTilesetLoader());
+         }},
         {"gameLayout",
          [this] {
              const uint32_t before = static_cast<uint32_t>(gameNumber_);
@@ -262,8 +273,14 @@ void GameFramework::showScreen(int screen) {
     if (shown_ != kScreenNone && screens_[shown_]) screenHost_.removeChild(screens_[shown_].get());
     shown_ = screen;
     if (shown_ != kScreenNone && screens_[shown_]) {
-        screenHost_.addChild(screens_[shown_].get());
-        if (UIControl* focus = screens_[shown_]->initialFocus()) focus->setFocus();
+        UILayout* screen = screens_[shown_].get();
+        screenHost_.addChild(screen);
+        // A screen keeps its focus while hidden; shown again, the host's focus
+        // path leads to it once more.
+        if (screen->focusEnd() != screen)
+            screenHost_.setFocusedChild(screen);
+        else if (UIControl* focus = screen->initialFocus())
+            focus->setFocus();
     }
     playUiSound();
 }
@@ -309,10 +326,16 @@ int32_t GameFramework::randomNumber() { return gRandom().draw(); }
 void GameFramework::loadCurrentLayout() {
     const std::string path = gInit().layoutPath();
     if (!board_.loadLayout(path, 0)) gLog().printf("The layout %s could not be read.\n", path.c_str());
+    showLayoutInfo(screens_[kScreenNewGame].get(), board_);
 }
 
 void GameFramework::loadFaces() {
-    faces_.load(tilesetPicture(gInit().tilesetPath()), kTilesetColumns, kTilesetRows, kTilesetFaces, false);
+    loadTileset(gInit(), gTilesetLoader(), faces_);
+    heap_.setFaces(&faces_);
+}
+
+void GameFramework::takeOverChosenTileset() {
+    takeOverTileset(gInit(), screens_[kScreenNewGame].get(), gTilesetLoader(), faces_);
     heap_.setFaces(&faces_);
 }
 
@@ -385,8 +408,10 @@ void GameFramework::refreshNewGameScreen(bool newNumber) {
             field->setText(text);
         }
     }
+    showThumbnail(screen, gInit(), gTilesetLoader());
     if (board_.tileCount() > 0 && board_.deal(static_cast<uint32_t>(gameNumber_), 1, 6, std::max(1, faces_.count())))
         board_.placeAllTiles();
+    showLayoutInfo(screen, board_);
     renewView();
 }
 
@@ -400,7 +425,7 @@ void GameFramework::renewView() {
 void GameFramework::advance(float step, uint32_t elapsedIncrement) {
     switch (gameState_) {
         case kStateStartup:
-            showScreen(kScreenMainMenu);
+            // The pictures advance as they are drawn (drawStartup).
             break;
         case kStatePlaying:
             if (board_.won() && board_.tileCount() > 0) {
@@ -505,20 +530,58 @@ void GameFramework::onFrame() {
 
     if (quitting_) waitForFade();
     advance(step, std::min<uint32_t>(delta, 500));
-    if (shown_ != kScreenNone)
+    if (gameState_ == kStateStartup)
+        drawStartup(step);
+    else if (shown_ != kScreenNone)
         drawScreenView(step);
     else
         drawBoardView(step);
 }
 
+void GameFramework::drawStartup(float step) {
+    XDevice* d = device();
+    d->beginFrame();
+    d->clear(kOpaqueBlack);
+    d->gpu().clear(gpu::ClearZBuffer | gpu::ClearStencil, 0, 1.0f, 0);
+    const bool ended = !intro_ || intro_->update(step) || !intro_->draw();
+    if (!loggedFirstFrame_) {
+        loggedFirstFrame_ = true;
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - programStart);
+        gLog().printf("First frame drawn %lld ms after the start.", static_cast<long long>(ms.count()));
+    }
+    d->endFrame();
+    if (ended) {
+        intro_.reset();
+        showScreen(kScreenMainMenu);
+    }
+}
+
+void GameFramework::begin2D() {
+    // The screens' 800 x 600 box, centred and undistorted in a window of any shape.
+    device()->begin2D(-uiOffsetX_, uiWidth_, -uiOffsetY_, uiHeight_);
+}
+
 void GameFramework::drawBackground() {
     XDevice* d = device();
-    d->begin2D(0, 800, 0, 600);
+    begin2D();
     if (!background_ || !background_->texture()) return;
     gpu::Device& gpu = d->gpu();
+    // The picture (4:3) covers the whole window; what sticks out is cut off evenly.
+    const float left = -uiOffsetX_, top = -uiOffsetY_, right = left + uiWidth_, bottom = top + uiHeight_;
+    const float shown = (uiWidth_ / uiHeight_) / (4.0f / 3.0f);
+    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+    if (shown > 1) {
+        v0 = 0.5f - 0.5f / shown;
+        v1 = 0.5f + 0.5f / shown;
+    } else {
+        u0 = 0.5f - 0.5f * shown;
+        u1 = 0.5f + 0.5f * shown;
+    }
     struct Vertex {
         float x, y, z, u, v;
-    } quad[4] = {{0, 600, 1, 0, 1}, {0, 0, 1, 0, 0}, {800, 600, 1, 1, 1}, {800, 0, 1, 1, 0}};
+    } quad[4] = {
+        {left, bottom, 1, u0, v1}, {left, top, 1, u0, v0}, {right, bottom, 1, u1, v1}, {right, top, 1, u1, v0}};
     d->opaque();
     d->setZWrite(false);
     d->bindTexture(background_.get(), 0);
@@ -543,7 +606,11 @@ void GameFramework::drawBoardView(float step) {
     d->begin3D(kFieldOfView, aspect, 0.1f, 500.0f);
     heap_.render(*d, scene_);
     effects_.draw(true, scene_.world());
-    d->begin2D(0, 800, 0, 600);
+    // The panel keeps to the window's bottom right corner.
+    d->begin2D(-2 * uiOffsetX_, uiWidth_, -2 * uiOffsetY_, uiHeight_);
+    infoPanel_.draw(static_cast<uint32_t>(gameNumber_), static_cast<uint32_t>(elapsedMs_ / 1000), board_.tilesLeft(),
+                    static_cast<int>(board_.pairs().size()), board_.verdict());
+    begin2D();
     d->textScale = 16.0f;
     if (gInit().fps) d->drawTextF(defaultFont(), 5, 20, Color(1, 0, 0, 1), "FPS=%0.1f", fps);
     effects_.updateAndDrawTexts(step);
@@ -565,11 +632,15 @@ void GameFramework::drawScreenView(float step) {
     if (shown_ == kScreenNewGame && board_.tileCount() > 0) {
         // The chosen layout turns slowly behind the menu.
         previewAngle_ = std::fmod(previewAngle_ + step * 12.0f, 360.0f);
-        scene_.setView(Mat4::rotationY(previewAngle_ * kPi / 180.0f), kZoom);
+        // It turns right of the menu, a little further away (a third of its
+        // size to the right, in the rotation's translation row).
+        Mat4 turn = Mat4::rotationY(previewAngle_ * kPi / 180.0f);
+        turn.m[3][0] = 0.55f;
+        scene_.setView(turn, kZoom * 1.15f);
         heap_.render(*d, scene_);
     }
     effects_.draw(false, scene_.world());
-    d->begin2D(0, 800, 0, 600);
+    begin2D();
     d->textScale = 16.0f;
     screenHost_.draw();
     if (gInit().fps) d->drawTextF(defaultFont(), 5, 20, Color(1, 0, 0, 1), "FPS=%0.1f", fps);
@@ -579,10 +650,26 @@ void GameFramework::drawScreenView(float step) {
 
 // ---- input
 
-float GameFramework::uiX(int x) const { return width > 0 ? static_cast<float>(x) * 800.0f / width : 0.0f; }
-float GameFramework::uiY(int y) const { return height > 0 ? static_cast<float>(y) * 600.0f / height : 0.0f; }
+float GameFramework::uiX(int x) const {
+    return width > 0 ? static_cast<float>(x) * uiWidth_ / static_cast<float>(width) - uiOffsetX_ : 0.0f;
+}
+float GameFramework::uiY(int y) const {
+    return height > 0 ? static_cast<float>(y) * uiHeight_ / static_cast<float>(height) - uiOffsetY_ : 0.0f;
+}
 
 void GameFramework::onResize(int w, int h) {
+    // The 2D space holds the 800 x 600 box whole and widens (or heightens) it
+    // to the window's shape.
+    const float shape = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 4.0f / 3.0f;
+    if (shape >= 4.0f / 3.0f) {
+        uiWidth_ = 600.0f * shape;
+        uiHeight_ = 600.0f;
+    } else {
+        uiWidth_ = 800.0f;
+        uiHeight_ = 800.0f / shape;
+    }
+    uiOffsetX_ = (uiWidth_ - 800.0f) / 2;
+    uiOffsetY_ = (uiHeight_ - 600.0f) / 2;
     screenHost_.setSize(800, 600);
     arcball_.setSize(w, h);
     renewView();
@@ -629,7 +716,7 @@ void GameFramework::onMouseDown(int button, int x, int y) {
             if (winTimer_ > 1.1f) winTimer_ = 60.0f;
             break;
         case kStateStartup:
-            showScreen(kScreenMainMenu);
+            // The pictures advance as they are drawn (drawStartup).
             break;
         case kStatePlaying:
         case kStateNewDeal:
@@ -660,7 +747,8 @@ void GameFramework::onChar(int ch) {
 
 void GameFramework::onKeyDown(int key) {
     if (gameState_ == kStateStartup) {
-        showScreen(kScreenMainMenu);
+        // Escape ends the pictures, any other key cuts the current one short.
+        if (intro_) key == vk::Escape ? intro_->skip() : intro_->advance();
         return;
     }
     if (gameState_ == kStatePlaying) {

@@ -22,12 +22,18 @@
 #include "board/Arcball.h"
 #include "board/Board.h"
 #include "board/BoardScene.h"
+#include "game/InfoPanel.h"
+#include "game/SplashPlayer.h"
 #include "render/Texture.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundBuffer.h"
 #include "ui/UIControl.h"
 
 class UILayout;
+
+// When the process started, for the log line of the first drawn frame (the
+// entry point sets it as early as it can).
+void setProgramStart(std::chrono::steady_clock::time_point start);
 
 enum GameState { kStateMenus = 0, kStatePlaying = 1, kStateNewDeal = 2, kStateWon = 3, kStateStartup = 4 };
 
@@ -108,6 +114,8 @@ private:
     void loadCurrentLayout();
     void loadBackground(bool random);
     void loadFaces();
+    // The tileset chosen on the new-game screen becomes the current one.
+    void takeOverChosenTileset();
     void startNewDealPending();
     void winStageFires(int stage);
     void updateFireworks(float step);
@@ -119,11 +127,14 @@ private:
     void waitForFade();
     // A random number as the C library's rand gives it: 0..32767 from the one generator.
     int32_t randomNumber();
-    // Window coordinates to the screens' 800 x 600 space.
+    // Window coordinates to the screens' 800 x 600 space (centred, undistorted).
     float uiX(int x) const;
     float uiY(int y) const;
     void drawBackground();
+    // 2D drawing in the screens' space (see uiX).
+    void begin2D();
     void drawBoardView(float step);
+    void drawStartup(float step);
     void drawScreenView(float step);
 
     // Effects come first: the board's hooks reach them from the first deal on.
@@ -135,6 +146,8 @@ private:
     TileFaces faces_;
     Arcball arcball_;
     Emblem emblem_;
+    InfoPanel infoPanel_;
+    std::unique_ptr<SplashPlayer> intro_;
     UIControl screenHost_;
     std::unique_ptr<UILayout> screens_[kScreenCount];
     std::map<std::string, std::function<void()>> commands_;
@@ -158,6 +171,9 @@ private:
     float turnAngle_ = 0;
     float previewAngle_ = 0;
     int pointerX_ = -1, pointerY_ = -1;
+    // The 2D space: the screens' 800 x 600 box centred in uiWidth_ x uiHeight_.
+    float uiWidth_ = 800, uiHeight_ = 600, uiOffsetX_ = 0, uiOffsetY_ = 0;
+    bool loggedFirstFrame_ = false;
     bool quitting_ = false;
     std::chrono::steady_clock::time_point quitDeadline_;
 };
