@@ -76,6 +76,9 @@ int winStage(float t0, float t1) {
 GameFramework::GameFramework(const std::string& programPath)
     : XFramework(programPath), hooks_(effects_), board_(gRandom(), &hooks_), scene_(board_, gRandom()) {
     screenHost_.setSize(800, 600);
+    pointer_.loadCms("mesh\\cursor.cms");
+    // A third larger than the dart was drawn for: it must read on busy backgrounds.
+    pointer_.scale(0.001f);
     gRandom().seed(milliseconds());
     uiSoundBuffer_.open("sound\\ui.ogg");
     winSoundBuffer_.open("sound\\win.ogg");
@@ -614,6 +617,7 @@ void GameFramework::drawBoardView(float step) {
     d->textScale = 16.0f;
     if (gInit().fps) d->drawTextF(defaultFont(), 5, 20, Color(1, 0, 0, 1), "FPS=%0.1f", fps);
     effects_.updateAndDrawTexts(step);
+    drawPointer();
     d->endFrame();
 }
 
@@ -645,7 +649,36 @@ void GameFramework::drawScreenView(float step) {
     screenHost_.draw();
     if (gInit().fps) d->drawTextF(defaultFont(), 5, 20, Color(1, 0, 0, 1), "FPS=%0.1f", fps);
     effects_.updateAndDrawTexts(step);
+    drawPointer();
     d->endFrame();
+}
+
+void GameFramework::drawPointer() {
+    XDevice* d = device();
+    if (pointer_.indexCount() == 0 || pointerX_ < 0 || width <= 0 || height <= 0) return;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    d->begin3D(kFieldOfView, aspect, 0.1f, 500.0f);
+    // Over everything: the depth of the scene is forgotten first.
+    d->gpu().clear(gpu::ClearZBuffer, 0, 1.0f, 0);
+    const float t = std::tan(kFieldOfView * 0.5f * kPi / 180.0f);
+    const Vec3 tip((2.0f * static_cast<float>(pointerX_) / static_cast<float>(width) - 1.0f) * t * aspect,
+                   (1.0f - 2.0f * static_cast<float>(pointerY_) / static_cast<float>(height)) * t, 1.0f);
+    // The dart points along +z; it is turned to point up and left into the
+    // screen, spinning about its own axis, its tip on the pointer.
+    static const Vec3 aim = normalize(Vec3(-0.55f, 0.65f, 0.55f));
+    static const Vec3 axis = normalize(cross(Vec3(0, 0, 1), aim));
+    static const float tilt = std::acos(aim.z);
+    const Mat4 world =
+        Mat4::rotationZ(turnAngle_ * kPi / 180.0f) * Mat4::rotationAxis(axis, tilt) * Mat4::translation(tip);
+    gpu::Material gold;
+    gold.diffuse = Color(1.0f, 0.8f, 0.3f, 1.0f);
+    gold.ambient = Color(0.6f, 0.4f, 0.1f, 1.0f);
+    gold.emissive = Color(0.15f, 0.1f, 0.0f, 1.0f);
+    d->opaque();
+    d->bindTexture(nullptr, 0);
+    d->setMaterial(gold);
+    d->setWorldMatrix(world);
+    pointer_.drawAll();
 }
 
 // ---- input

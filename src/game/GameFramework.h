@@ -24,6 +24,7 @@
 #include "board/BoardScene.h"
 #include "game/InfoPanel.h"
 #include "game/SplashPlayer.h"
+#include "render/Mesh.h"
 #include "render/Texture.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundBuffer.h"
@@ -135,6 +136,8 @@ private:
     void begin2D();
     void drawBoardView(float step);
     void drawStartup(float step);
+    // The spinning 3D pointer at the mouse position, over everything else.
+    void drawPointer();
     void drawScreenView(float step);
 
     // Effects come first: the board's hooks reach them from the first deal on.
@@ -146,6 +149,7 @@ private:
     TileFaces faces_;
     Arcball arcball_;
     Emblem emblem_;
+    XMeshVN pointer_;
     InfoPanel infoPanel_;
     std::unique_ptr<SplashPlayer> intro_;
     UIControl screenHost_;
