@@ -65,6 +65,14 @@ std::chrono::steady_clock::time_point programStart = std::chrono::steady_clock::
 
 void setProgramStart(std::chrono::steady_clock::time_point start) { programStart = start; }
 
+std::string cannotDealText(int tiles) {
+    // The locale's text is a pattern, not a printf format: only "%d" is replaced.
+    std::string text = gLocale().str("cannot_deal");
+    const size_t at = text.find("%d");
+    if (at != std::string::npos) text.replace(at, 2, std::to_string(tiles));
+    return text;
+}
+
 int winStage(float t0, float t1) {
     for (int i = 0; i < static_cast<int>(std::size(kWinMarks)); ++i)
         if (t0 <= kWinMarks[i] && kWinMarks[i] < t1) return i;
@@ -255,8 +263,9 @@ void GameFramework::bindCommands() {
          [this] {
              const uint32_t before = static_cast<uint32_t>(gameNumber_);
              readNewGameScreen();
-             dealWithRetries();
-             board_.placeAllTiles();
+             const bool dealt = dealWithRetries();
+             if (dealt) board_.placeAllTiles();
+             showDealMessage(dealt);
              renewView();
              if (static_cast<uint32_t>(gameNumber_) != before) refreshNewGameScreen(false);
          }},
@@ -353,20 +362,23 @@ void GameFramework::loadBackground(bool random) {
     background_ = std::make_unique<XTexture>(gInit().backgrounds.path(index));
 }
 
-void GameFramework::dealWithRetries() {
+bool GameFramework::dealWithRetries() {
     const int faces = std::max(1, faces_.count());
-    if (!board_.deal(static_cast<uint32_t>(gameNumber_), 1, 6, faces)) return;
+    if (!board_.deal(static_cast<uint32_t>(gameNumber_), 1, 6, faces)) return false;
     for (int retry = 0; retry < kDealRetries && board_.verdict() == kVerdictLost; ++retry) {
         gameNumber_ = randomNumber();
         board_.deal(static_cast<uint32_t>(gameNumber_), 1, 6, faces);
     }
+    return true;
 }
 
 void GameFramework::startGameAtOnce() {
     renewView();
     if (!board_.deal(static_cast<uint32_t>(gameNumber_), 1, 6, std::max(1, faces_.count()))) {
-        // A layout that cannot be dealt is never started: the menu stays.
-        showScreen(kScreenMainMenu);
+        // A layout that cannot be dealt is never started: the new-game screen
+        // says why, with the layout's tile count.
+        refreshNewGameScreen(false);
+        showScreen(kScreenNewGame);
         return;
     }
     gameState_ = kStatePlaying;
@@ -412,10 +424,18 @@ void GameFramework::refreshNewGameScreen(bool newNumber) {
         }
     }
     showThumbnail(screen, gInit(), gTilesetLoader());
-    if (board_.tileCount() > 0 && board_.deal(static_cast<uint32_t>(gameNumber_), 1, 6, std::max(1, faces_.count())))
-        board_.placeAllTiles();
+    const bool dealt =
+        board_.tileCount() > 0 && board_.deal(static_cast<uint32_t>(gameNumber_), 1, 6, std::max(1, faces_.count()));
+    if (dealt) board_.placeAllTiles();
     showLayoutInfo(screen, board_);
+    showDealMessage(dealt);
     renewView();
+}
+
+void GameFramework::showDealMessage(bool dealt) {
+    UILayout* screen = screens_[kScreenNewGame].get();
+    if (auto* message = screen ? screen->findControlAs<UINamedText>("message") : nullptr)
+        message->setText(dealt ? std::string() : cannotDealText(board_.tileCount()));
 }
 
 void GameFramework::renewView() {
@@ -443,7 +463,11 @@ void GameFramework::advance(float step, uint32_t elapsedIncrement) {
             if (effects_.clearings().liveCount() > 0) break;
             loadCurrentLayout();
             gameNumber_ = randomNumber();
-            dealWithRetries();
+            if (!dealWithRetries()) {
+                refreshNewGameScreen(false);
+                showScreen(kScreenNewGame);
+                break;
+            }
             board_.placeAllTiles();
             renewView();
             // Dealt once more, so that the tiles fly in.

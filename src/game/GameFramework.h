@@ -56,6 +56,9 @@ enum GameScreen {
 
 // The marks of the win timeline, in seconds after the last pair.
 constexpr float kWinMarks[] = {1.0f, 4.0f, 6.5f, 9.5f, 60.0f};
+// The locale's "cannot_deal" text with the layout's tile count in place of "%d".
+std::string cannotDealText(int tiles);
+
 // Which stage of the win timeline fires when winTimer moves from t0 to t1:
 // the first mark m with t0 <= m < t1, as an index into kWinMarks, or -1.
 int winStage(float t0, float t1);
@@ -108,8 +111,11 @@ private:
     void bindCommands();
     void startGameAtOnce();
     // Deals gameNumber; while the deal is proven lost and fewer than five
-    // retries were made, deals a new random number.
-    void dealWithRetries();
+    // retries were made, deals a new random number. False when the layout
+    // cannot be dealt at all.
+    bool dealWithRetries();
+    // The new-game screen's line on a layout that cannot be dealt (empty when it can).
+    void showDealMessage(bool dealt);
     void readNewGameScreen();
     void refreshNewGameScreen(bool newNumber);
     void loadCurrentLayout();
