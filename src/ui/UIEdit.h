@@ -28,6 +28,8 @@ public:
     void paste();
 
     int maxLength() const { return maxLength_; }
+    // 0 means no limit.
+    void setMaxLength(int maxLength) { maxLength_ = maxLength < 0 ? 0 : maxLength; }
     bool hasBackground() const { return background_; }
     bool caretShown() const { return caretShown_; }
 
