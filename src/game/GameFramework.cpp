@@ -7,11 +7,13 @@
 
 #include "app/EmblemApplication.h"
 #include "game/Catalogues.h"
+#include "game/Options.h"
 #include "markup/Init.h"
 #include "platform/Input.h"
 #include "render/Device.h"
 #include "render/Font.h"
 #include "render/Locale.h"
+#include "render/ModeList.h"
 #include "shell/Log.h"
 #include "shell/Numbers.h"
 #include "shell/Random.h"
@@ -104,13 +106,7 @@ GameFramework::GameFramework(const std::string& programPath)
     renewView();
     loadFaces();
 
-    HeapOptions options;
-    options.shadow = gInit().shadow;
-    options.bumpmap = gInit().bumpmap;
-    options.mipmap = gInit().mipmap;
-    options.autorotate = gInit().autorotate;
-    heap_.setOptions(options);
-    hooks_.setLightningEnabled(gInit().lightning);
+    renewSwitches();
 
     placeSoundListener(scene_);
     gSound().setEffectsVolume(gInit().soundVolume);
@@ -238,22 +234,45 @@ void GameFramework::bindCommands() {
         {"onInfo1", [this] { showScreen(kScreenInfo1); }},
         {"onInfo2", [this] { showScreen(kScreenInfo2); }},
         {"onInfo3", [this] { showScreen(kScreenInfo3); }},
-        {"onOptions", [this] { showScreen(kScreenOptions); }},
+        {"onOptions",
+         [this] {
+             fillOptions(screens_[kScreenOptions].get(), gInit(), gModeList());
+             showScreen(kScreenOptions);
+         }},
         {"onOptionsOk",
          [this] {
+             applyOptionsScreen();
              gInit().save();
              showScreen(kScreenMainMenu);
          }},
-        {"onOptionsApply", [] { gInit().save(); }},
+        {"onOptionsApply",
+         [this] {
+             applyOptionsScreen();
+             gInit().save();
+         }},
         {"onOptionsCancel",
          [this] {
              gInit().save();
+             fillOptions(screens_[kScreenOptions].get(), gInit(), gModeList());
              showScreen(kScreenMainMenu);
          }},
+        {"soundVol",
+         [this] {
+             if (takeSoundVolume(screens_[kScreenOptions].get(), gInit())) playUiSound();
+         }},
+        {"musicVol", [this] { takeMusicVolume(screens_[kScreenOptions].get(), gInit()); }},
         {"onExit", [this] { onExit(); }},
         {"onExit2", [this] { quit(); }},
     };
     selectionChanges_ = {
+        {"resolution", [this] { resolutionChosen(screens_[kScreenOptions].get(), gModeList()); }},
+        {"colorDepth", [this] { colorDepthChosen(screens_[kScreenOptions].get(), gModeList()); }},
+        {"fullscreen", [this] { fullscreenChosen(screens_[kScreenOptions].get()); }},
+        {"background",
+         [this] {
+             if (backgroundChosen(screens_[kScreenOptions].get(), gInit()))
+                 loadBackground(gInit().backgroundChoice == 0);
+         }},
         {"gameTileset",
          [this] {
              takeOverChosenTileset();
@@ -305,7 +324,6 @@ void GameFramework::resume() {
 bool GameFramework::command(const std::string& name) {
     auto it = commands_.find(name);
     if (it == commands_.end()) return false;
-    // The action may replace the screens (a language switch): it runs on a copy.
     const std::function<void()> action = it->second;
     action();
     return true;
@@ -547,6 +565,7 @@ void GameFramework::updateFireworks(float step) {
 }
 
 void GameFramework::onFrame() {
+    rebuildScreensIfAsked();
     XDevice* d = device();
     if (!d || !d->checkDevice()) return;
     const uint32_t now = milliseconds();
@@ -796,10 +815,12 @@ void GameFramework::onMouseUp(int button, int x, int y) {
         renewView();
     }
     if (gameState_ == kStateMenus) screenHost_.mouseUp(button, uiX(x), uiY(y));
+    rebuildScreensIfAsked();
 }
 
 void GameFramework::onChar(int ch) {
     if (gameState_ == kStateMenus) screenHost_.character(ch);
+    rebuildScreensIfAsked();
 }
 
 void GameFramework::onKeyDown(int key) {
@@ -874,17 +895,54 @@ void GameFramework::onKeyDown(int key) {
             if (gameState_ == kStateMenus) screenHost_.keyDown(key);
             break;
     }
+    rebuildScreensIfAsked();
 }
 
 void GameFramework::toggleFullScreen() {
-    destroyWindow();
     gInit().fullscreen = !gInit().fullscreen;
     gInit().save();
+    recreateWindow();
+}
+
+void GameFramework::recreateWindow() {
+    destroyWindow();
     maximized = !gInit().fullscreen && gInit().maximize;
     if (gInit().fullscreen)
         createWindow("Tessara", gInit().mode);
     else
         createWindow("Tessara", gInit().windowWidth, gInit().windowHeight);
+}
+
+void GameFramework::renewSwitches() {
+    HeapOptions options;
+    options.shadow = gInit().shadow;
+    options.bumpmap = gInit().bumpmap;
+    options.mipmap = gInit().mipmap;
+    options.autorotate = gInit().autorotate;
+    heap_.setOptions(options);
+    hooks_.setLightningEnabled(gInit().lightning);
+}
+
+void GameFramework::applyOptionsScreen() {
+    OptionsActions actions;
+    actions.loadTileset = [this] { loadFaces(); };
+    actions.loadLayout = [this] {
+        loadCurrentLayout();
+        renewView();
+    };
+    actions.renewSwitches = [this] { renewSwitches(); };
+    actions.rebuildWindow = [this] { recreateWindow(); };
+    const OptionsResult result = applyOptions(screens_[kScreenOptions].get(), gInit(), gModeList(), actions);
+    // The screens are rebuilt in the new language once the event that asked
+    // for it has finished: the control still dispatching must not go first.
+    if (result.languageChanged) screensStale_ = true;
+}
+
+void GameFramework::rebuildScreensIfAsked() {
+    if (!screensStale_) return;
+    screensStale_ = false;
+    loadScreens();
+    fillOptions(screens_[kScreenOptions].get(), gInit(), gModeList());
 }
 
 void GameFramework::onExit() { quit(); }

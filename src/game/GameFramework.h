@@ -129,6 +129,13 @@ private:
     void renewView();
     void pickAtPointer();
     void toggleFullScreen();
+    // Tears the window down and makes it again as the configuration says.
+    void recreateWindow();
+    // The heap's rendering switches and the lightning from the configuration.
+    void renewSwitches();
+    void applyOptionsScreen();
+    // Loads the screens again after a language change, outside any screen's event.
+    void rebuildScreensIfAsked();
     void playUiSound();
     // Ends the main loop once the music has faded out (or after its fade time).
     void waitForFade();
@@ -185,5 +192,6 @@ private:
     float uiWidth_ = 800, uiHeight_ = 600, uiOffsetX_ = 0, uiOffsetY_ = 0;
     bool loggedFirstFrame_ = false;
     bool quitting_ = false;
+    bool screensStale_ = false;
     std::chrono::steady_clock::time_point quitDeadline_;
 };
