@@ -19,7 +19,7 @@
 
 namespace {
 
-// Copies tried for a damaged file before the first name is reused.
+// Names tried for the copy of a damaged file; past them the last is replaced.
 constexpr int kAsideNames = 99;
 
 std::string cut(const std::string& text) {
@@ -209,7 +209,12 @@ bool ScoreTable::load(const std::string& path) {
     keptAside_.clear();
     InFStream file(path);
     std::string why;
-    if (decode(file, groups_, why)) return true;
+    std::error_code error;
+    // A file that is there but cannot be read is no empty table: it must not be replaced.
+    if (file.length() < 0 && std::filesystem::exists(nativePath(path), error))
+        why = "it cannot be read";
+    else if (decode(file, groups_, why))
+        return true;
     int results = 0;
     for (const auto& group : groups_) results += static_cast<int>(group.second.size());
     damagedOnDisk_ = true;

@@ -320,13 +320,24 @@ TEST_F(ScoresTest, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(table.groups().at("Castle").size(), 2u);  // still in memory
 }
 
-TEST_F(ScoresTest, EmptyOrMissingFileIsAnEmptyTableWithoutMessage) {
+TEST_F(ScoresTest, EmptyOrMissingFileIsAnEmptyTableWithoutMessageAnUnreadableOneIsKept) {
     writeBytes("empty.dat", {});
     for (const char* path : {"missing.dat", "empty.dat"}) {
         EXPECT_TRUE(table.load(path)) << path;
         EXPECT_TRUE(table.groups().empty()) << path;
     }
     EXPECT_EQ(log.text(), "");
+    // A scores file that is there but cannot be read is not replaced.
+    std::filesystem::create_directory("folder.dat");
+    EXPECT_FALSE(table.load("folder.dat"));
+    EXPECT_TRUE(
+        log.has("The scores file folder.dat is damaged (it cannot be read): 0 results kept; the file is kept "
+                "aside before it is replaced."))
+        << log.text();
+    ASSERT_TRUE(table.addResult("Castle", 1, 0, 1));
+    table.setWinnerName("Lost?");
+    EXPECT_TRUE(std::filesystem::is_directory("folder.dat"));
+    EXPECT_TRUE(log.has("The scores were not saved: the damaged folder.dat could not be kept aside.")) << log.text();
 }
 
 // ---- the score screens
