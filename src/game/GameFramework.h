@@ -94,6 +94,8 @@ public:
     Board& board() { return board_; }
     BoardScene& scene() { return scene_; }
     UILayout* screen(int which) const { return screens_[which].get(); }
+    // Face pictures of the current tileset (what a deal draws its symbols from).
+    int faceCount() const { return faces_.count(); }
 
     // ---- the flow (public so that tests can drive it without a window)
 

@@ -1,0 +1,152 @@
+// The game framework's fixture: the real GameFramework on the null platform
+// (null window, null display device, null sound device), in a scratch working
+// folder that links the shipped content of the game folder, with its own
+// configuration, locale, UI manager, tileset document and sound system in
+// force. The "layouts" folder is a real folder holding links to the shipped
+// layouts and the small layouts a test writes; the "music" folder is empty, so
+// no music thread streams while the tests run.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/BoardFixtures.h"
+#include "game/Catalogues.h"
+#include "game/GameFramework.h"
+#include "markup/Init.h"
+#include "markup/Splash.h"
+#include "platform/Input.h"
+#include "platform/Platform.h"
+#include "render/Locale.h"
+#include "shell/Random.h"
+#include "sound/Sound.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+#include "ui/UIEdit.h"
+#include "ui/UILayout.h"
+#include "ui/UIManager.h"
+#include "ui/UISelect.h"
+
+class GameFrameworkTest : public ::testing::Test {
+protected:
+    // Layouts written beside the shipped ones (file name without ".qlw", tiles).
+    struct ExtraLayout {
+        const char* name;
+        std::vector<TilePos> tiles;
+    };
+    static std::vector<ExtraLayout> extraLayouts() {
+        return {
+            {"zz_pair", {{0, 0, 0}, {4, 0, 0}}},
+            {"zz_odd", {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}}},
+            {"zz_empty", {}},
+            {"zz_cube", {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}, {0, 0, 2}, {2, 0, 2}, {0, 2, 2}, {2, 2, 2}}},
+        };
+    }
+
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        const fs::path game = TESSARA_GAME_DIR;
+        ASSERT_TRUE(fs::exists(game / "ui") && fs::exists(game / "layouts" / "default.qlw"))
+            << "the game content is not built in " << game << " (target tessara_content)";
+        folder.enter();
+        for (const fs::directory_entry& entry : fs::directory_iterator(game)) {
+            const std::string name = entry.path().filename().string();
+            if (!entry.is_directory() || name == "layouts" || name == "music") continue;
+            fs::create_directory_symlink(entry.path(), name);
+        }
+        fs::copy_file(game / "configs.yml", "configs.yml");
+        fs::create_directory("music");
+        fs::create_directory("layouts");
+        for (const fs::directory_entry& entry : fs::directory_iterator(game / "layouts"))
+            fs::create_symlink(entry.path(), fs::path("layouts") / entry.path().filename());
+        for (const ExtraLayout& layout : extraLayouts()) {
+            const std::vector<uint8_t> bytes = layoutBytes(layout.tiles);
+            std::ofstream out(std::string("layouts/") + layout.name + ".qlw", std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+
+        setPlatform(&platform);
+        platform.clock = 1000;
+        gSplashSequence().clear();
+        // The configuration lists the content folders of the working folder when it is made.
+        init = std::make_unique<Init>();
+        initInForce = std::make_unique<ScopedService<ConfigService, Init>>(*init);
+        game_ = std::make_unique<GameFramework>("tessara");
+        ASSERT_NE(game_->device(), nullptr);
+    }
+
+    void TearDown() override {
+        game_.reset();
+        initInForce.reset();
+        init.reset();
+        gSplashSequence().clear();
+        setPlatform(nullptr);
+    }
+
+    GameFramework& game() { return *game_; }
+
+    // One frame ms milliseconds after the last one.
+    void frame(uint32_t ms) {
+        platform.clock += ms;
+        game_->onFrame();
+    }
+    // Frames of 20 ms until the state is reached (at most 30 s of them).
+    bool framesUntilState(int state) {
+        for (int i = 0; i < 1500 && game_->gameState() != state; ++i) frame(20);
+        return game_->gameState() == state;
+    }
+    // Escape ends the start-up pictures; the main menu follows once they have faded.
+    void toMainMenu() {
+        game_->onKeyDown(vk::Escape);
+        ASSERT_TRUE(framesUntilState(kStateMenus));
+        ASSERT_EQ(game_->shownScreen(), kScreenMainMenu);
+    }
+    // The main menu, then a new game on the named layout through the new-game screen.
+    void newGameOn(const std::string& layout) {
+        toMainMenu();
+        chooseLayout(layout);
+        ASSERT_TRUE(game_->command("onNewGameMenu"));
+        ASSERT_TRUE(game_->command("onNewGame"));
+    }
+    void chooseLayout(const std::string& layout) {
+        const int index = gInit().layouts.find(layout, -1);
+        ASSERT_GE(index, 0) << layout;
+        gInit().layoutIndex = index;
+    }
+    UIEdit* numberField() {
+        UIEdit* field = game_->screen(kScreenNewGame)->findControlAs<UIEdit>("gameNumber");
+        EXPECT_NE(field, nullptr);
+        return field;
+    }
+    // Takes every pair of a dealt board by automatic moves; true when the game is won.
+    bool winByHand() {
+        Board& board = game_->board();
+        board.placeAllTiles();
+        for (int i = 0; i < board.tileCount() && !board.won(); ++i)
+            if (board.autoMove() < 0) break;
+        return board.won();
+    }
+
+    // Declared first, so they outlive the framework.
+    support::LogCapture log;
+    support::TempFolder folder;
+    NullPlatform platform;
+    YLocale locale;
+    ScopedService<LocaleService, YLocale> localeInForce{locale};
+    UIManager ui;
+    ScopedService<ServiceSlot<UIManager>, UIManager> uiInForce{ui};
+    TilesetLoader tilesetLoader;
+    ScopedService<TilesetLoaderService, TilesetLoader> tilesetInForce{tilesetLoader};
+    SoundSystem sound;
+    ScopedService<SoundService, SoundSystem> soundInForce{sound};
+    std::unique_ptr<Init> init;
+    std::unique_ptr<ScopedService<ConfigService, Init>> initInForce;
+
+private:
+    std::unique_ptr<GameFramework> game_;
+};

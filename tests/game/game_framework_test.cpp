@@ -1,0 +1,337 @@
+// The game framework headless: start-up, keys by state, the commands that
+// start games, the win timeline, the deal with retries, undealable layouts,
+// the typed game number and quitting.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "GameFrameworkFixture.h"
+#include "ui/UITextControls.h"
+
+namespace {
+
+TEST_F(GameFrameworkTest, StartsWithThePicturesAndEscapeLeadsToTheMainMenu) {
+    EXPECT_EQ(game().gameState(), kStateStartup);
+    EXPECT_EQ(game().shownScreen(), kScreenNone);
+    // F10 does nothing during the pictures.
+    game().onKeyDown(vk::F10);
+    EXPECT_FALSE(std::filesystem::exists("config.yml"));
+    toMainMenu();
+}
+
+TEST_F(GameFrameworkTest, FunctionKeysActOnlyWhilePlaying) {
+    newGameOn("default");
+    ASSERT_EQ(game().gameState(), kStatePlaying);
+    Board& board = game().board();
+    board.placeAllTiles();
+    ASSERT_GE(board.autoMove(), 0);
+    const size_t taken = board.undoHistory().size();
+    const int played = game().gamesPlayed();
+
+    // In the main menu, the new-game screen and the in-game menu no key touches the game.
+    struct Menu {
+        const char* name;
+        int screen;
+    };
+    for (const Menu& menu : {Menu{"main menu", kScreenMainMenu}, Menu{"new game", kScreenNewGame},
+                             Menu{"in-game menu", kScreenInGameMenu}}) {
+        game().showScreen(menu.screen);
+        for (int key : {vk::F1, vk::F2, vk::F5, vk::F6}) game().onKeyDown(key);
+        EXPECT_EQ(game().gameState(), kStateMenus) << menu.name;
+        EXPECT_FALSE(board.hintOn()) << menu.name;
+        EXPECT_FALSE(board.autoplayOn()) << menu.name;
+        EXPECT_EQ(board.undoHistory().size(), taken) << menu.name;
+        EXPECT_EQ(game().gamesPlayed(), played) << menu.name;
+    }
+
+    game().resume();
+    game().onKeyDown(vk::F1);
+    EXPECT_TRUE(board.hintOn());
+    game().onKeyDown(vk::F2);
+    EXPECT_EQ(board.undoHistory().size(), taken - 1);
+    game().onKeyDown(vk::F6);
+    EXPECT_TRUE(board.autoplayOn());
+    game().onKeyDown(vk::F5);
+    EXPECT_EQ(game().gameState(), kStateNewDeal);
+}
+
+TEST_F(GameFrameworkTest, EscapeOpensTheInGameMenuAndEscapeReturns) {
+    newGameOn("default");
+    game().onKeyDown(vk::Escape);
+    EXPECT_EQ(game().gameState(), kStateMenus);
+    EXPECT_EQ(game().shownScreen(), kScreenInGameMenu);
+    game().onKeyDown(vk::Escape);
+    EXPECT_EQ(game().gameState(), kStatePlaying);
+    EXPECT_EQ(game().shownScreen(), kScreenNone);
+    // Escape in another menu leads to the main menu, not to the game.
+    game().showScreen(kScreenInfo1);
+    game().onKeyDown(vk::Escape);
+    EXPECT_EQ(game().gameState(), kStateMenus);
+    EXPECT_EQ(game().shownScreen(), kScreenMainMenu);
+}
+
+TEST_F(GameFrameworkTest, NewGameDealsTheTypedNumberAndPlaysAtOnce) {
+    toMainMenu();
+    chooseLayout("default");
+    ASSERT_TRUE(game().command("onNewGameMenu"));
+    EXPECT_EQ(game().shownScreen(), kScreenNewGame);
+    numberField()->setText("4242");
+    ASSERT_TRUE(game().command("onNewGame"));
+    EXPECT_EQ(game().gameState(), kStatePlaying);
+    EXPECT_EQ(game().shownScreen(), kScreenNone);
+    EXPECT_EQ(game().gamesPlayed(), 1);
+    EXPECT_EQ(game().gameNumber(), 4242);
+    EXPECT_EQ(game().board().tilesLeft(), 144);
+    EXPECT_EQ(game().elapsedMs(), 0);
+}
+
+TEST_F(GameFrameworkTest, RestartWaitsForTheClearingThenDealsANewGame) {
+    newGameOn("default");
+    game().board().placeAllTiles();
+    frame(20);
+    const int32_t before = game().gameNumber();
+    ASSERT_TRUE(game().command("onRestart"));
+    EXPECT_EQ(game().gameState(), kStateNewDeal);
+    EXPECT_EQ(game().board().tilesOnBoard(), 0);
+    // The clearing flashes live until frames update them: the deal waits.
+    for (int i = 0; i < 10; ++i) game().advance(0.04f, 40);
+    EXPECT_EQ(game().gameState(), kStateNewDeal);
+    EXPECT_EQ(game().gamesPlayed(), 1);
+    ASSERT_TRUE(framesUntilState(kStatePlaying));
+    EXPECT_EQ(game().gamesPlayed(), 2);
+    EXPECT_NE(game().gameNumber(), before);
+    EXPECT_EQ(game().board().tileCount(), 144);
+}
+
+TEST_F(GameFrameworkTest, ScoresNewGameDealsTheSameNumberAgain) {
+    newGameOn("default");
+    const int32_t number = game().gameNumber();
+    game().showScreen(kScreenEndMenu);
+    ASSERT_TRUE(game().command("onScoresNewGame"));
+    EXPECT_EQ(game().gameState(), kStatePlaying);
+    EXPECT_EQ(game().gameNumber(), number);
+    EXPECT_EQ(game().gamesPlayed(), 2);
+}
+
+TEST(WinStage, TheFirstMarkInTheStepFires) {
+    struct Case {
+        float t0, t1;
+        int stage;
+    };
+    const Case cases[] = {
+        {0.0f, 0.04f, -1},  {0.96f, 1.0f, -1}, {1.0f, 1.04f, 0},  {0.98f, 1.02f, 0}, {3.99f, 4.03f, 1},
+        {4.0f, 4.0f, -1},   {6.46f, 6.5f, -1}, {6.5f, 6.54f, 2},  {9.5f, 9.54f, 3},  {59.99f, 60.0f, -1},
+        {60.0f, 60.04f, 4}, {60.04f, 61, -1},  {0.0f, 100.0f, 0}, {1.2f, 60.5f, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(winStage(c.t0, c.t1), c.stage) << c.t0 << " -> " << c.t1;
+}
+
+TEST_F(GameFrameworkTest, AWonGameRunsTheTimelineToTheEndMenu) {
+    newGameOn("zz_pair");
+    ASSERT_EQ(game().gameState(), kStatePlaying);
+    ASSERT_TRUE(winByHand());
+    game().advance(0.04f, 40);
+    ASSERT_EQ(game().gameState(), kStateWon);
+    EXPECT_FLOAT_EQ(game().winTimer(), 0.0f);
+    // Steps of half a second: a mark fires in the step that passes it.
+    struct Step {
+        float after;
+        int fireworks, state, screen;  // fireworks -1: not checked (their pace is random)
+    };
+    const Step steps[] = {
+        {0.5f, 0, kStateWon, kScreenNone},  {1.0f, 0, kStateWon, kScreenNone},  {1.5f, 3, kStateWon, kScreenNone},
+        {4.0f, -1, kStateWon, kScreenNone}, {6.5f, -1, kStateWon, kScreenNone}, {7.0f, -1, kStateMenus, kScreenEndMenu},
+    };
+    for (const Step& s : steps) {
+        while (game().winTimer() < s.after - 0.25f) game().advance(0.5f, 500);
+        EXPECT_FLOAT_EQ(game().winTimer(), s.after);
+        EXPECT_FALSE(game().qualified());
+        if (s.fireworks >= 0) {
+            EXPECT_EQ(game().fireworksLeft(), s.fireworks) << "at " << s.after;
+        }
+        EXPECT_EQ(game().gameState(), s.state) << "at " << s.after;
+        EXPECT_EQ(game().shownScreen(), s.screen) << "at " << s.after;
+    }
+}
+
+TEST_F(GameFrameworkTest, SkippingTheCelebrationWorksOnlyAfterItsFirstMoments) {
+    enum Input { kClick, kSpace, kEscape };
+    for (Input input : {kClick, kSpace, kEscape}) {
+        SCOPED_TRACE(input);
+        if (game().gameState() == kStateStartup) toMainMenu();
+        chooseLayout("zz_pair");
+        ASSERT_TRUE(game().command("onNewGameMenu"));
+        ASSERT_TRUE(game().command("onNewGame"));
+        ASSERT_TRUE(winByHand());
+        game().advance(0.04f, 40);
+        ASSERT_EQ(game().gameState(), kStateWon);
+        auto give = [&] {
+            if (input == kClick)
+                game().onMouseDown(1, 100, 100);
+            else
+                game().onKeyDown(input == kSpace ? vk::Space : vk::Escape);
+        };
+        for (int i = 0; i < 27; ++i) game().advance(0.04f, 40);
+        ASSERT_LE(game().winTimer(), 1.1f);
+        const float early = game().winTimer();
+        give();
+        EXPECT_FLOAT_EQ(game().winTimer(), early) << "before 1.1 s nothing happens";
+        game().advance(0.04f, 40);
+        game().advance(0.04f, 40);
+        ASSERT_GT(game().winTimer(), 1.1f);
+        give();
+        EXPECT_FLOAT_EQ(game().winTimer(), 60.0f);
+        EXPECT_EQ(game().gameState(), kStateWon);
+        game().advance(0.04f, 40);
+        EXPECT_EQ(game().gameState(), kStateMenus);
+        EXPECT_EQ(game().shownScreen(), kScreenEndMenu);
+    }
+}
+
+TEST_F(GameFrameworkTest, PlayingTimeGrowsAtMostHalfASecondAFrame) {
+    newGameOn("default");
+    frame(20);
+    struct Case {
+        uint32_t ms;
+        int32_t counted;
+    };
+    for (const Case& c : {Case{100, 100}, Case{500, 500}, Case{501, 500}, Case{60000, 500}, Case{16, 16}}) {
+        const int32_t before = game().elapsedMs();
+        frame(c.ms);
+        EXPECT_EQ(game().elapsedMs() - before, c.counted) << c.ms << " ms";
+    }
+}
+
+TEST_F(GameFrameworkTest, ALostDealIsDealtAgainWithANewNumberAndAWinnableOneIsKept) {
+    toMainMenu();
+    chooseLayout("zz_cube");
+    ASSERT_TRUE(game().command("onNewGameMenu"));
+    // The rule, on a board of the test's own: deal; while the verdict is a proven
+    // loss and fewer than five retries were made, a new number from the
+    // generator the deal seeded, and deal again.
+    const int faces = std::max(1, game().faceCount());
+    auto dealsOf = [&](uint32_t first, uint32_t& last) {
+        Random random;
+        Board board(random);
+        board.loadLayout(gInit().layoutPath(), 0);
+        last = first;
+        board.deal(last, 1, 6, faces);
+        int deals = 1;
+        while (deals < 6 && board.verdict() == kVerdictLost) {
+            last = static_cast<uint32_t>(random.draw());
+            board.deal(last, 1, 6, faces);
+            ++deals;
+        }
+        return deals;
+    };
+    // One number whose first deal is winnable, and one whose first deal is lost
+    // (shipped-like layouts lose seldom: no layout of a few tiles loses six deals
+    // in a row, so the cap itself is checked only as part of the rule).
+    uint32_t kept = 0, lost = 0, lostLast = 0, last = 0;
+    int longest = 0;
+    bool foundKept = false;
+    for (uint32_t n = 1; n < 20000 && (!foundKept || longest < 2); ++n) {
+        const int deals = dealsOf(n, last);
+        if (deals == 1 && !foundKept) kept = n, foundKept = true;
+        if (deals > longest) longest = deals, lost = n, lostLast = last;
+    }
+    ASSERT_TRUE(foundKept);
+    ASSERT_GE(longest, 2) << "no lost deal found on the cube";
+
+    struct Case {
+        uint32_t typed, dealt;
+    };
+    UISelect* list = game().screen(kScreenNewGame)->findControlAs<UISelect>("gameLayout");
+    ASSERT_NE(list, nullptr);
+    for (const Case& c : {Case{kept, kept}, Case{lost, lostLast}}) {
+        numberField()->setText(std::to_string(c.typed));
+        game().onEvent(2, list);
+        EXPECT_EQ(static_cast<uint32_t>(game().gameNumber()), c.dealt) << "typed " << c.typed;
+        EXPECT_EQ(numberField()->text(), std::to_string(c.dealt)) << "the field shows the number dealt";
+    }
+}
+
+TEST_F(GameFrameworkTest, AnUndealableLayoutIsNeverStarted) {
+    toMainMenu();
+    struct Case {
+        const char* layout;
+        const char* command;
+        const char* tiles;
+    };
+    const Case cases[] = {{"zz_odd", "onNewGame", "3"},
+                          {"zz_empty", "onNewGame", "0"},
+                          {"zz_odd", "onRestart", "3"},
+                          {"zz_empty", "onRestart", "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.command);
+        game().showScreen(kScreenMainMenu);
+        chooseLayout(c.layout);
+        ASSERT_TRUE(game().command("onNewGameMenu"));
+        const int played = game().gamesPlayed();
+        ASSERT_TRUE(game().command(c.command));
+        for (int i = 0; i < 300 && game().gameState() == kStateNewDeal; ++i) frame(20);
+        EXPECT_EQ(game().gameState(), kStateMenus);
+        EXPECT_EQ(game().gamesPlayed(), played);
+        // The new-game screen stays and says why, with the layout's tile count.
+        EXPECT_EQ(game().shownScreen(), kScreenNewGame);
+        auto* message = game().screen(kScreenNewGame)->findControlAs<UINamedText>("message");
+        ASSERT_NE(message, nullptr);
+        EXPECT_NE(message->text().find(std::string("holds ") + c.tiles + " tiles"), std::string::npos)
+            << message->text();
+        for (int i = 0; i < 5; ++i) frame(20);
+        EXPECT_NE(game().gameState(), kStateWon) << "an undealt board never counts as won";
+    }
+}
+
+TEST_F(GameFrameworkTest, TheTypedGameNumberIsAnUnsignedNumberOfDigitsOnly) {
+    toMainMenu();
+    ASSERT_TRUE(game().command("onNewGameMenu"));
+    struct Case {
+        const char* text;
+        uint32_t number;
+    };
+    const Case cases[] = {
+        {"4294967295", 4294967295u},
+        {"0", 0},
+        {"4294967296", 7},
+        {"12x", 7},
+        {"", 7},
+        {"-1", 7},
+        {" 12", 7},
+        {"+5", 7},
+        {"99999999999", 7},
+        {"0012", 12},
+    };
+    for (const Case& c : cases) {
+        numberField()->setText("7");
+        ASSERT_TRUE(game().command("gameNumber"));
+        ASSERT_EQ(game().gameNumber(), 7);
+        numberField()->setText(c.text);
+        ASSERT_TRUE(game().command("gameNumber"));
+        EXPECT_EQ(static_cast<uint32_t>(game().gameNumber()), c.number) << '"' << c.text << '"';
+    }
+}
+
+TEST_F(GameFrameworkTest, QuitSavesTheConfigurationAndEndsAfterTheMusicFade) {
+    toMainMenu();
+    game().running = true;
+    gInit().windowWidth = 1000;
+    game().quit();
+    ASSERT_TRUE(std::filesystem::exists("config.yml"));
+    EXPECT_TRUE(game().running) << "the loop waits for the fade";
+    Init saved;
+    saved.load("config.yml");
+    EXPECT_EQ(saved.windowWidth, 1000);
+    // No music plays: the fade is over at the next frame.
+    frame(20);
+    EXPECT_FALSE(game().running);
+
+    // A second request ends at once.
+    game().running = true;
+    game().quit();
+    EXPECT_FALSE(game().running);
+}
+
+}  // namespace
