@@ -333,8 +333,9 @@ void ScoreTable::fillScreen(UILayout* screen, const std::string& layoutKey, int 
 
 void ScoreTable::beginNameEntry(UILayout* scores, const std::string& layoutKey, int layoutIndex) {
     if (!scores) return;
-    fillScreen(scores, layoutKey, layoutIndex);
+    // Opening it again keeps the result waiting and the text typed so far.
     entryOpen_ = false;
+    fillScreen(scores, layoutKey, layoutIndex);
     if (lastPosition_ < 0 || pendingKey_ != cut(layoutKey) || lastPosition_ >= kMaxEntries) return;
     UIEdit* box = scores->findControlAs<UIEdit>(kNameBox);
     UINamedText* name = cell(scores, lastPosition_, 0);

@@ -410,7 +410,11 @@ TEST_F(ScoreScreenTest, NameEntryOpensOverTheNewRowAndSavesTheName) {
     EXPECT_EQ(box()->width(), nameCell(1)->width());
     EXPECT_EQ(cellText(1, 1), "13");
     EXPECT_EQ(cellText(2, 0), "Bo");
-    type("Dee");
+    type("De");
+    table.beginNameEntry(&screen, "Castle", 1);  // opened again: still waiting, the text kept
+    EXPECT_TRUE(table.namePending());
+    EXPECT_TRUE(box()->visible());
+    type("e");
     table.endNameEntry(&screen);
     EXPECT_FALSE(box()->visible());
     EXPECT_TRUE(nameCell(1)->visible());
