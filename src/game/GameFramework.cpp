@@ -8,6 +8,7 @@
 #include "app/EmblemApplication.h"
 #include "game/Catalogues.h"
 #include "game/Options.h"
+#include "game/Scores.h"
 #include "markup/Init.h"
 #include "platform/Input.h"
 #include "render/Device.h"
@@ -63,6 +64,15 @@ Color hueColor(float h) {
 
 std::chrono::steady_clock::time_point programStart = std::chrono::steady_clock::now();
 
+// A missing or damaged sound leaves its buffer silent and a line in the log.
+void openSound(YSoundBuffer& buffer, const std::string& fileName) {
+    try {
+        buffer.open(fileName);
+    } catch (const SoundError& error) {
+        gLog().printf("Load sound error: %s: %s", fileName.c_str(), error.what());
+    }
+}
+
 }  // namespace
 
 void setProgramStart(std::chrono::steady_clock::time_point start) { programStart = start; }
@@ -90,8 +100,8 @@ GameFramework::GameFramework(const std::string& programPath)
     // A third larger than the dart was drawn for: it must read on busy backgrounds.
     pointer_.scale(0.001f);
     gRandom().seed(milliseconds());
-    uiSoundBuffer_.open("sound\\ui.ogg");
-    winSoundBuffer_.open("sound\\win.ogg");
+    openSound(uiSoundBuffer_, "sound\\ui.ogg");
+    openSound(winSoundBuffer_, "sound\\win.ogg");
     uiSound_ = std::make_unique<YSoundSource>(&uiSoundBuffer_);
     winSound_ = std::make_unique<YSoundSource>(&winSoundBuffer_);
     gLog().print("Initialisation...");
@@ -101,6 +111,7 @@ GameFramework::GameFramework(const std::string& programPath)
     loadScreens();
     gameState_ = kStateStartup;
     intro_ = std::make_unique<SplashPlayer>();
+    gScores().load("scores.dat");
     loadBackground(gInit().backgroundChoice == 0);
     loadCurrentLayout();
     renewView();
@@ -208,10 +219,20 @@ void GameFramework::bindCommands() {
              readNewGameScreen();
              refreshNewGameScreen(false);
          }},
-        {"onScores", [this] { showScreen(kScreenViewScores); }},
-        {"onScoresMainMenu", [this] { showScreen(kScreenMainMenu); }},
+        {"onScores",
+         [this] {
+             gScores().fillScreen(screens_[kScreenViewScores].get(), scoreKey(gInit()), gInit().layoutIndex);
+             showScreen(kScreenViewScores);
+         }},
+        {"winnername", [this] { gScores().endNameEntry(screens_[kScreenScores].get()); }},
+        {"onScoresMainMenu",
+         [this] {
+             gScores().endNameEntry(screens_[kScreenScores].get());
+             showScreen(kScreenMainMenu);
+         }},
         {"onScoresNewGame",
          [this] {
+             gScores().endNameEntry(screens_[kScreenScores].get());
              if (gInit().backgroundChoice == 0) loadBackground(true);
              takeOverChosenTileset();
              music_.nextTrack();
@@ -221,6 +242,7 @@ void GameFramework::bindCommands() {
          }},
         {"onScoresNextGame",
          [this] {
+             gScores().endNameEntry(screens_[kScreenScores].get());
              if (gInit().backgroundChoice == 0) loadBackground(true);
              const int count = gInit().layouts.count();
              if (count > 0) gInit().layoutIndex = (gInit().layoutIndex + 1) % count;
@@ -272,6 +294,17 @@ void GameFramework::bindCommands() {
          [this] {
              if (backgroundChosen(screens_[kScreenOptions].get(), gInit()))
                  loadBackground(gInit().backgroundChoice == 0);
+         }},
+        {"scoreLayout",
+         [this] {
+             // Either score screen: its list shows another layout's table.
+             const int which = shown_ == kScreenScores ? kScreenScores : kScreenViewScores;
+             UILayout* screen = screens_[which].get();
+             if (which == kScreenScores) gScores().endNameEntry(screen);
+             auto* list = screen ? screen->findControlAs<UISelect>("scoreLayout") : nullptr;
+             if (!list) return;
+             const int index = list->selectedIndex();
+             gScores().fillScreen(screen, displayName(gInit().layouts, index), index);
          }},
         {"gameTileset",
          [this] {
@@ -516,8 +549,7 @@ void GameFramework::winStageFires(int stage) {
     };
     switch (stage) {
         case 0:
-            // No best-results table yet: a won game does not qualify.
-            qualified_ = false;
+            qualified_ = gScores().addResult(scoreKey(gInit()), gameNumber_, board_.hintsUsed(), elapsedMs_ / 1000);
             showText(congratulationText_, 500);
             if (qualified_) {
                 fireworksLeft_ = 50;
@@ -540,14 +572,25 @@ void GameFramework::winStageFires(int stage) {
             if (!qualified_) showScreen(kScreenEndMenu);
             break;
         case 3:
-            if (qualified_) showScreen(kScreenScores);
+            if (qualified_) beginNameEntry();
             break;
         case 4:
-            showScreen(qualified_ ? kScreenScores : kScreenEndMenu);
+            if (qualified_)
+                beginNameEntry();
+            else
+                showScreen(kScreenEndMenu);
             break;
         default:
             break;
     }
+}
+
+void GameFramework::beginNameEntry() {
+    // Once: the 60 s mark after the 9.5 s one finds the entry open already.
+    if (shown_ == kScreenScores) return;
+    UILayout* screen = screens_[kScreenScores].get();
+    gScores().beginNameEntry(screen, scoreKey(gInit()), gInit().layoutIndex);
+    showScreen(kScreenScores);
 }
 
 void GameFramework::updateFireworks(float step) {
@@ -955,6 +998,8 @@ void GameFramework::quit() {
     }
     quitting_ = true;
     gInit().save();
+    // A ranked result not yet named is kept with the name typed so far.
+    gScores().saveIfPending(screens_[kScreenScores].get());
     music_.fadeOutAll();
     quitDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(4500);
 }

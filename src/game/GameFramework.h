@@ -127,6 +127,8 @@ private:
     void takeOverChosenTileset();
     void startNewDealPending();
     void winStageFires(int stage);
+    // Shows the scores screen with the name entry on the new result.
+    void beginNameEntry();
     void updateFireworks(float step);
     void renewView();
     void pickAtPointer();

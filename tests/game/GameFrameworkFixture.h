@@ -18,6 +18,7 @@
 #include "board/BoardFixtures.h"
 #include "game/Catalogues.h"
 #include "game/GameFramework.h"
+#include "game/Scores.h"
 #include "markup/Init.h"
 #include "markup/Splash.h"
 #include "platform/Input.h"
@@ -42,6 +43,7 @@ protected:
     static std::vector<ExtraLayout> extraLayouts() {
         return {
             {"zz_pair", {{0, 0, 0}, {4, 0, 0}}},
+            {"zz_rank", {{0, 0, 0}, {4, 0, 0}}},
             {"zz_odd", {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}}},
             {"zz_empty", {}},
             {"zz_cube", {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}, {0, 0, 2}, {2, 0, 2}, {0, 2, 2}, {2, 2, 2}}},
@@ -70,6 +72,15 @@ protected:
             out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         }
 
+        // Ten results without hints for the test layouts: a game won with the
+        // help of automatic play never ranks, so it ends on the end menu.
+        {
+            ScoreGroups groups;
+            for (const char* key : {"Zz_pair", "Zz_cube"}) groups[key].assign(10, ScoreEntry{"Best", 1, 0, 0});
+            const std::vector<uint8_t> bytes = ScoreTable::encode(groups);
+            std::ofstream out("scores.dat", std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
         setPlatform(&platform);
         platform.clock = 1000;
         gSplashSequence().clear();
@@ -144,6 +155,8 @@ protected:
     ScopedService<TilesetLoaderService, TilesetLoader> tilesetInForce{tilesetLoader};
     SoundSystem sound;
     ScopedService<SoundService, SoundSystem> soundInForce{sound};
+    ScoreTable scores;
+    ScopedService<ScoreTableService, ScoreTable> scoresInForce{scores};
     std::unique_ptr<Init> init;
     std::unique_ptr<ScopedService<ConfigService, Init>> initInForce;
 

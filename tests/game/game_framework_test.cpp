@@ -156,6 +156,25 @@ TEST_F(GameFrameworkTest, AWonGameRunsTheTimelineToTheEndMenu) {
     }
 }
 
+TEST_F(GameFrameworkTest, ARankedWinOpensTheNameEntryAndQuittingKeepsTheNameTyped) {
+    newGameOn("zz_rank");
+    ASSERT_TRUE(winByHand());
+    game().advance(0.04f, 40);
+    ASSERT_EQ(game().gameState(), kStateWon);
+    while (game().winTimer() < 10.0f) game().advance(0.5f, 500);
+    EXPECT_TRUE(game().qualified());
+    ASSERT_EQ(game().shownScreen(), kScreenScores) << "the name entry at 9.5 s";
+    for (char c : std::string("Ann")) game().onChar(static_cast<unsigned char>(c));
+    // Quit before the name is confirmed: the result is kept with what was typed.
+    game().quit();
+    ScoreTable saved;
+    ASSERT_TRUE(saved.load("scores.dat"));
+    ASSERT_EQ(saved.groups().count("Zz_rank"), 1u);
+    ASSERT_EQ(saved.groups().at("Zz_rank").size(), 1u);
+    EXPECT_EQ(saved.groups().at("Zz_rank")[0].name, "Ann");
+    EXPECT_EQ(saved.groups().at("Zz_pair").size(), 10u) << "the other tables are kept";
+}
+
 TEST_F(GameFrameworkTest, SkippingTheCelebrationWorksOnlyAfterItsFirstMoments) {
     enum Input { kClick, kSpace, kEscape };
     for (Input input : {kClick, kSpace, kEscape}) {
