@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/Scores.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
 
@@ -30,7 +31,7 @@ const std::string kOutput = TESSARA_E2E_OUTPUT;
 const std::string kGameDir = TESSARA_GAME_DIR;
 
 // Windows virtual-key codes, as journals write them.
-constexpr int kEnter = 13, kEscape = 27, kF1 = 112, kF2 = 113, kF6 = 117, kF8 = 119;
+constexpr int kTab = 9, kEnter = 13, kEscape = 27, kF1 = 112, kF2 = 113, kF6 = 117, kF8 = 119, kF10 = 121;
 
 // A journal written line by line: times in milliseconds of the replay clock.
 // Turns are 40 ms apart (the game's frames step at most 40 ms), so that the
@@ -50,6 +51,11 @@ struct Journal {
         text << at << " screenshot " << file << "\n";
         return *this;
     }
+    Journal& type(int at, const std::string& text) {
+        for (unsigned char c : text) text_(at += 40, c);
+        return *this;
+    }
+    void text_(int at, unsigned char c) { text << at << " char " << static_cast<int>(c) << "\n"; }
     Journal& idle(int at) {
         text << at << " idle\n";
         return *this;
@@ -90,6 +96,16 @@ struct GameCopy {
     }
 
     void writeConfig(const std::string& text) const { std::ofstream(folder + "config.yml") << text; }
+
+    // Ten results without hints for a layout: a game won with automatic play
+    // does not rank there, so the celebration ends on the end menu.
+    void fillScores(const std::string& layoutKey) const {
+        ScoreGroups groups;
+        groups[layoutKey].assign(10, ScoreEntry{"Best", 1, 0, 0});
+        const std::vector<uint8_t> bytes = ScoreTable::encode(groups);
+        std::ofstream(folder + "scores.dat", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
 
     std::string config() const {
         std::string text;
@@ -223,6 +239,7 @@ TEST(Game, StartUpPicturesEndOnEscapeAtTheMainMenu) {
 
 TEST(Game, TheSmallestLayoutWonByAutomaticPlayCelebratesAndReachesTheEndMenu) {
     GameCopy game("won", "cubelet");
+    game.fillScores("Cubelet");
     Journal j = startAGame();
     j.shot(2200, "play.png").key(kAutoPlayAt, kF6);
     j.shot(kWonAt + 2200, "celebration.png").shot(kWonAt + 5500, "still_celebrating.png");
@@ -240,6 +257,7 @@ TEST(Game, TheSmallestLayoutWonByAutomaticPlayCelebratesAndReachesTheEndMenu) {
 
 TEST(Game, AClickInTheCelebrationsFirstSecondDoesNothingAndLaterSkipsToTheEnd) {
     GameCopy game("celebration_click", "cubelet");
+    game.fillScores("Cubelet");
     Journal j = startAGame();
     j.key(kAutoPlayAt, kF6);
     // Away from every tile, so that a click on the board would take nothing either.
@@ -357,3 +375,29 @@ TEST(Game, TheGermanScreensShowGermanTexts) {
 }
 
 }  // namespace
+
+// A first win on a layout ranks: the name entry opens at 9.5 s, the name typed
+// there is confirmed with Enter, and after a restart the view-scores screen
+// (the main menu's second item) lists it; the file holds it.
+TEST(Game, ANamedResultSurvivesARestartAndIsShownOnTheBestResults) {
+    GameCopy game("scores", "cubelet");
+    Journal j = startAGame();
+    j.key(kAutoPlayAt, kF6).shot(kWonAt + 10000, "name_entry.png");
+    j.type(kWonAt + 10200, "Zoe");
+    j.key(kWonAt + 10600, kEnter).shot(kWonAt + 11000, "named.png").key(kWonAt + 11200, kF10);
+    ASSERT_EQ(game.replay(j), 0) << game.log();
+    ScoreTable table;
+    ASSERT_TRUE(table.load(game.folder + "scores.dat")) << game.log();
+    ASSERT_EQ(table.groups().count("Cubelet"), 1u);
+    ASSERT_EQ(table.groups().at("Cubelet").size(), 1u);
+    EXPECT_EQ(table.groups().at("Cubelet")[0].name, "Zoe");
+    EXPECT_GT(table.groups().at("Cubelet")[0].hintsUsed, 0) << "automatic play counts as hints";
+
+    // Started again: Escape, then Tab to "Best results" and Enter.
+    Journal again;
+    again.key(100, kEscape).key(700, kTab).key(800, kEnter).shot(1500, "view_scores.png").key(1600, kF10);
+    ASSERT_EQ(game.replay(again), 0) << game.log();
+    const Image view = game.shot("view_scores.png");
+    EXPECT_GT(titleText(view, Area{0.3f, 0.1f, 0.7f, 0.25f}), 500) << "the best-results screen's title";
+    EXPECT_NE(game.log().find("Parse layout ui\\english\\viewScores.yml"), std::string::npos);
+}
