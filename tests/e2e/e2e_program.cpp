@@ -131,11 +131,14 @@ TEST(Program, AReplayedStartRepeatsExactly) {
 // The program shows a dealt heap of the shipped default layout: replayed for
 // a second and a half, its screenshot is more than the background colour in
 // the middle of the window (program_heap.png).
-TEST(Program, AReplayedStartShowsADealtHeap) {
+TEST(Program, AReplayedNewGameShowsADealtHeap) {
     GameCopy game("heap", kOutput + "/program_runtime_heap");
     game.linkContent();
     std::string journal =
-        writeJournal(game.folder + "journal.txt", "0 start\n1500 screenshot heap.png\n1600 key_down 121\n");
+        // Escape ends the start-up pictures, Enter opens the new game, Enter starts it.
+        writeJournal(game.folder + "journal.txt",
+                     "0 start\n100 key_down 27\n700 key_down 13\n1300 key_down 13\n3300 screenshot heap.png\n"
+                     "3400 key_down 121\n");
     ASSERT_EQ(game.run({"--replay", journal}), 0);
     Image shot;
     ASSERT_TRUE(loadImageFile(game.folder + "heap.png", shot)) << game.log();
