@@ -354,3 +354,29 @@ TEST_F(GameFrameworkTest, QuitSavesTheConfigurationAndEndsAfterTheMusicFade) {
 }
 
 }  // namespace
+
+// A language chosen on the options screen takes effect after the event that
+// asked for it: the screens are read again in the new language, and the
+// options screen shows again, filled.
+TEST_F(GameFrameworkTest, ALanguageSwitchRebuildsTheScreensInTheNewLanguage) {
+    toMainMenu();
+    ASSERT_TRUE(game().command("onOptions"));
+    UILayout* before = game().screen(kScreenOptions);
+    auto* list = before->findControlAs<UISelect>("language");
+    ASSERT_NE(list, nullptr);
+    const int german = gInit().languages.find("german", -1);
+    ASSERT_GE(german, 0);
+    list->setIndex(german);
+    ASSERT_TRUE(game().command("onOptionsApply"));
+    EXPECT_EQ(game().screen(kScreenOptions), before) << "the screen that sent the event still stands";
+    frame(20);
+    EXPECT_NE(game().screen(kScreenOptions), before) << "rebuilt after the event";
+    EXPECT_EQ(game().shownScreen(), kScreenOptions);
+    EXPECT_EQ(gInit().languageIndex, german);
+    EXPECT_EQ(gLocale().str("congratulation"),
+              "Gl\xfc"
+              "ckwunsch!");
+    auto* again = game().screen(kScreenOptions)->findControlAs<UISelect>("language");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->selectedIndex(), german) << "the options screen is filled again";
+}
