@@ -1,4 +1,4 @@
-// The entry point: moves to the program's folder, opens the log, keeps a
+// The entry point: moves to the content's folder, opens the log, keeps a
 // single copy of the game running, checks the platform and runs the chosen
 // application until it quits.
 #include <unistd.h>
@@ -33,11 +33,16 @@ int main(int argc, char** argv) {
     Launch launch = chooseLaunch(line.first, anotherCopyRuns);
     if (launch == Launch::Nothing) return 0;
 
+    // Content beside the program (a build folder) or under the prefix's
+    // share/tessara (installed, with the player's files in the XDG folders).
     std::string folder = programFolder();
-    if (!folder.empty() && chdir(folder.c_str()) != 0) return 0;
+    const FileLocations where = chooseFileLocations(folder, isFile, processEnvironment());
+    setFileLocations(where);
+    if (!where.content.empty() && chdir(where.content.c_str()) != 0) return 0;
+    if (!where.state.empty()) makeFolders(where.state);
     // A second game or the editor started beside a running game adds to its log
     // instead of emptying it under the running copy.
-    gLog().open("log.txt", anotherCopyRuns ? Log::OpenMode::Keep : Log::OpenMode::Empty);
+    gLog().open(where.state + "log.txt", anotherCopyRuns ? Log::OpenMode::Keep : Log::OpenMode::Empty);
     gLog().printf("Tessara %s", "v1.14");
     for (const std::string& problem : line.problems) gLog().printf("Command line: %s", problem.c_str());
 

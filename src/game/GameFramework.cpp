@@ -10,6 +10,7 @@
 #include "game/Options.h"
 #include "game/Scores.h"
 #include "markup/Init.h"
+#include "platform/Files.h"
 #include "platform/Input.h"
 #include "render/Device.h"
 #include "render/Font.h"
@@ -111,7 +112,7 @@ GameFramework::GameFramework(const std::string& programPath)
     loadScreens();
     gameState_ = kStateStartup;
     intro_ = std::make_unique<SplashPlayer>();
-    gScores().load("scores.dat");
+    gScores().load(fileLocations().data + "scores.dat");
     loadBackground(gInit().backgroundChoice == 0);
     loadCurrentLayout();
     renewView();

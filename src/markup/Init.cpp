@@ -34,6 +34,8 @@ Init::Init() {
 void Init::scanCatalogues() {
     languages.build("ui\\*", Catalogue::Folders);
     layouts.build("layouts\\*.qlw", Catalogue::Files);
+    const std::string& data = fileLocations().data;
+    if (!data.empty()) layouts.overlay(data + "layouts\\*.qlw", Catalogue::Files);
     backgrounds.build("backgrounds\\*", Catalogue::Files);
     tilesets.build("tilesets\\*.yml", Catalogue::Files);
 }
@@ -70,7 +72,12 @@ void Init::load(const std::string& name) {
 
 void Init::loadStartup() {
     load(kShippedFile);
-    load(kFile);
+    load(fileLocations().config + kFile);
+}
+
+std::string Init::savedLayoutPath(const std::string& name) const {
+    if (!isPlainFileName(name)) return std::string();
+    return layoutsFolder() + name + ".qlw";
 }
 
 void Init::onOpenTag(int tagId) {

@@ -33,14 +33,17 @@ public:
     Init();
 
     // Lists "ui\*" (folders), "layouts\*.qlw", "backgrounds\*" and
-    // "tilesets\*.yml" (files) again.
+    // "tilesets\*.yml" (files) again; an installed copy adds the layouts the
+    // player saved (the "layouts" folder of fileLocations().data), each in place
+    // of the shipped one of its name.
     void scanCatalogues();
 
     // Remembers the name, parses the file if it opens (a missing file leaves the
     // values of the last parse, the defaults at first) and fills the fields.
     void load(const std::string& fileName);
-    // What the game does at start: "configs.yml", then "config.yml", which also
-    // becomes the file that save writes.
+    // What the game does at start: "configs.yml", then "config.yml" (in the
+    // player's configuration folder of fileLocations() when there is one), which
+    // also becomes the file that save writes.
     void loadStartup();
 
     // Copies the fields into the attributes and returns the document save writes.
@@ -58,8 +61,13 @@ public:
     std::string localePath() const { return languagePath() + "\\locale.yml"; }
     std::string layoutPath() const { return layouts.path(layoutIndex); }
     std::string tilesetPath() const { return tilesets.path(tilesetIndex); }
-    // "layouts\", from which the layout editor builds its file paths.
+    // The folder where saved layouts go: "layouts\", or the player's own
+    // layouts folder in an installed copy.
     const std::string& layoutsFolder() const { return layouts.prefix(); }
+    // The file a layout of this name is saved to (layoutsFolder() + name +
+    // ".qlw"); "" when the name is not a plain file name, so that no name leads
+    // out of the folder.
+    std::string savedLayoutPath(const std::string& name) const;
 
     // The settings, as the rest of the program reads and changes them.
     std::string fileName;
