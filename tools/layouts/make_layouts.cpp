@@ -1,7 +1,9 @@
 // Writes the shipped layouts into the game folder's "layouts" folder: each a heap of cube tiles on the
 // cell grid (a tile is 2 cells on every side; neighbours may sit half a tile
 // apart), stored in the layout file format, version 2. Y is up and the player
-// first looks at the heap from the -Z side.
+// first looks at the heap from the -Z side. Every tile lies inside the layout
+// editor's cube of 20 cells (its lowest corner 0 to 18 on each axis), so the
+// editor opens every shipped layout whole.
 //
 // Usage: make_layouts GAME_FOLDER [--preview PREVIEW_FOLDER]
 // With --preview, an isometric picture of every layout is written as PNG too.
@@ -58,23 +60,25 @@ struct Layout {
 
 // A stepped pyramid of three broad terraces, crowned with three smaller
 // layers set half a tile in, with a tower at each corner and two gate stones.
+// The base fills cells 2..17; the towers stand diagonally off its corners and
+// the gate stones before the middle of its front and back.
 Layout pyramid() {
     Layout l{
         "default.qlw", "A stepped pyramid crowned with layers set half a tile in, watched by four corner towers.", {}};
     const int terraces[] = {8, 6, 4};
     for (int level = 0; level < 3; ++level) {
         int side = terraces[level];
-        l.heap.floor(8 - side, 2 * level, 8 - side, side, side);
+        l.heap.floor(10 - side, 2 * level, 10 - side, side, side);
     }
-    // The crown sits half a tile in from the top terrace (cells 4..11).
-    l.heap.floor(5, 6, 5, 3, 3);
-    l.heap.floor(6, 8, 6, 2, 2);
-    l.heap.add(7, 10, 7);
-    for (int x : {-3, 17})
-        for (int z : {-3, 17})
+    // The crown sits half a tile in from the top terrace (cells 6..13).
+    l.heap.floor(7, 6, 7, 3, 3);
+    l.heap.floor(8, 8, 8, 2, 2);
+    l.heap.add(9, 10, 9);
+    for (int x : {0, 18})
+        for (int z : {0, 18})
             for (int storey = 0; storey < 3; ++storey) l.heap.add(x, 2 * storey, z);
-    l.heap.add(7, 0, -3);
-    l.heap.add(7, 0, 17);
+    l.heap.add(9, 0, 0);
+    l.heap.add(9, 0, 18);
     return l;
 }
 
@@ -89,19 +93,23 @@ Layout cubelet() {
 Layout tower() {
     Layout l{"tower.qlw", "A slender tower whose storeys wind upwards half a tile at a time.", {}};
     static const int kShift[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (int storey = 0; storey < 16; ++storey)
+    for (int storey = 0; storey < 10; ++storey)
         l.heap.floor(kShift[storey % 4][0], 2 * storey, kShift[storey % 4][1], 2, 2);
     return l;
 }
 
 // Two square pyramids base to base, their layers half a tile in from each
-// other and hung a cell apart, so that light falls between them.
+// other and hung a cell apart, so that light falls between them. Seven layers
+// fill the cube's height; the broad middle layer is open at its centre, an
+// even count for the tiles.
 Layout diamond() {
     Layout l{"diamond.qlw", "Two pyramids base to base, their layers floating a little apart like a lantern.", {}};
-    const int sides[] = {1, 2, 3, 4, 5, 5, 4, 3, 2, 1};
+    const int sides[] = {2, 3, 4, 5, 4, 3, 2};
     int y = 0;
     for (int side : sides) {
-        l.heap.floor(5 - side, y, 5 - side, side, side);
+        for (int j = 0; j < side; ++j)
+            for (int i = 0; i < side; ++i)
+                if (!(side == 5 && i == 2 && j == 2)) l.heap.add(5 - side + 2 * i, y, 5 - side + 2 * j);
         y += 3;
     }
     return l;
@@ -123,18 +131,18 @@ Layout cage() {
     return l;
 }
 
-// Three bars crossing at right angles.
+// Three bars crossing at right angles, their shared block at cells 8..11.
 Layout star() {
     Layout l{"star.qlw", "Three bars crossing at right angles, a star with six points.", {}};
-    const int half = 6;  // tiles from the centre block to each tip
+    const int half = 5;  // tiles from the centre block to each tip
     auto bar = [&](int axis) {
         for (int t = -half; t < half; ++t)
             for (int a = 0; a < 2; ++a)
                 for (int b = 0; b < 2; ++b) {
                     int c[3];
-                    c[axis] = 2 * t;
-                    c[(axis + 1) % 3] = 2 * a - 2;
-                    c[(axis + 2) % 3] = 2 * b - 2;
+                    c[axis] = 2 * t + 2 * half;
+                    c[(axis + 1) % 3] = 2 * a + 2 * half - 2;
+                    c[(axis + 2) % 3] = 2 * b + 2 * half - 2;
                     l.heap.add(c[0], c[1], c[2]);
                 }
     };
@@ -145,31 +153,34 @@ Layout star() {
 // Two towers joined by an arch.
 Layout bridge() {
     Layout l{"bridge.qlw", "Two towers and the arch between them.", {}};
-    for (int storey = 0; storey < 8; ++storey) {
+    for (int storey = 0; storey < 9; ++storey) {
         l.heap.floor(0, 2 * storey, 0, 2, 3);
-        l.heap.floor(20, 2 * storey, 0, 2, 3);
+        l.heap.floor(16, 2 * storey, 0, 2, 3);
     }
-    // The arch: rising half a tile per column from the tower tops inward.
-    for (int i = 0; i < 8; ++i) {
-        int rise = std::min(i, 7 - i);
+    // The arch: rising half a tile per column from below the tower tops inward.
+    for (int i = 0; i < 6; ++i) {
+        int rise = std::min(i, 5 - i);
         for (int k = 0; k < 3; ++k) {
-            l.heap.add(4 + 2 * i, 12 + rise, 2 * k);
             l.heap.add(4 + 2 * i, 14 + rise, 2 * k);
+            l.heap.add(4 + 2 * i, 16 + rise, 2 * k);
         }
     }
     return l;
 }
 
-// A ring of trilithons, two standing stones under a lintel each, around an altar.
+// A ring of trilithons, two standing stones under a lintel each, around an
+// altar; the ring's centre is cell 10 on X and Z.
 Layout henge() {
     Layout l{"henge.qlw", "A ring of trilithons, two standing stones under a lintel, around an altar.", {}};
-    const double radius = 14.0;
-    for (int s = 0; s < 8; ++s) {
-        const double a = 2 * M_PI * s / 8;
-        const int cx = static_cast<int>(std::lround(radius * std::cos(a)));
-        const int cz = static_cast<int>(std::lround(radius * std::sin(a)));
-        // The stones stand side by side across the ring's radius, a tile apart.
-        const bool alongZ = std::fabs(std::cos(a)) > 0.5;
+    const double radius = 9.0;
+    const int middle = 10;
+    // Six around the ring leave a passage of two tiles between neighbours.
+    for (int s = 0; s < 6; ++s) {
+        const double a = 2 * M_PI * s / 6;
+        const int cx = middle + static_cast<int>(std::lround(radius * std::cos(a)));
+        const int cz = middle + static_cast<int>(std::lround(radius * std::sin(a)));
+        // The stones stand side by side, a tile apart.
+        const bool alongZ = std::fabs(std::cos(a)) > 0.75;
         auto at = [&](int along, int y) {
             if (alongZ)
                 l.heap.add(cx - 1, y, cz + along);
@@ -182,10 +193,10 @@ Layout henge() {
         }
         for (int along : {-3, -1, 1}) at(along, 8);
     }
-    l.heap.floor(-3, 0, -2, 3, 2);
-    l.heap.floor(-2, 2, -2, 2, 2);
-    l.heap.add(-1, 4, -1);
-    l.heap.add(-1, 6, -1);
+    l.heap.floor(middle - 3, 0, middle - 2, 3, 2);
+    l.heap.floor(middle - 2, 2, middle - 2, 2, 2);
+    l.heap.add(middle - 1, 4, middle - 1);
+    l.heap.add(middle - 1, 6, middle - 1);
     return l;
 }
 
@@ -203,7 +214,7 @@ Layout bricks() {
 // Four walls, four corner towers and a keep.
 Layout fortress() {
     Layout l{"fortress.qlw", "A walled fortress: corner towers, a gate and a keep. The largest heap.", {}};
-    const int span = 12;  // tiles along a wall, corner to corner
+    const int span = 10;  // tiles along a wall, corner to corner
     const int far = 2 * (span - 1);
     // corner towers, 2 x 2 tiles, 6 storeys
     for (int cx : {0, far - 2})
@@ -212,7 +223,7 @@ Layout fortress() {
     // walls, 3 storeys high, between the towers, with a gate in the front wall
     for (int storey = 0; storey < 3; ++storey)
         for (int i = 2; i < span - 2; ++i) {
-            bool gate = storey < 2 && (i == 5 || i == 6);
+            bool gate = storey < 2 && (i == 4 || i == 5);
             if (!gate) l.heap.add(2 * i, 2 * storey, 0);
             l.heap.add(2 * i, 2 * storey, far);
             l.heap.add(0, 2 * storey, 2 * i);
@@ -228,7 +239,7 @@ Layout fortress() {
     // the keep: a stepped block in the courtyard
     for (int storey = 0; storey < 4; ++storey) {
         int side = 4 - storey / 2;
-        int corner = 9 + (4 - side);
+        int corner = 6 + (4 - side);
         l.heap.floor(corner, 2 * storey, corner, side, side);
     }
     return l;
@@ -237,6 +248,17 @@ Layout fortress() {
 // ---- writing
 
 const char* const kAuthor = "Tessara";
+
+// The layout editor's cube: a tile's lowest corner lies in 0..kEditorCells - 2.
+constexpr int kEditorCells = 20;
+
+// The first tile that the editor's cube cannot hold, or null.
+const Cell* outsideEditor(const Layout& layout) {
+    for (const Cell& t : layout.heap.tiles())
+        for (int v : {t.x, t.y, t.z})
+            if (v < 0 || v > kEditorCells - 2) return &t;
+    return nullptr;
+}
 
 // Writes the layout file through the game's own writer; false with a reason.
 bool writeLayout(const Layout& layout, const std::string& path, std::string& why) {
@@ -290,6 +312,12 @@ int main(int argc, char** argv) {
         const size_t count = layout.heap.tiles().size();
         if (count == 0 || count % 2 != 0) {
             std::fprintf(stderr, "make_layouts: %s has %zu tiles, not an even number\n", layout.file.c_str(), count);
+            ok = false;
+            continue;
+        }
+        if (const Cell* t = outsideEditor(layout)) {
+            std::fprintf(stderr, "make_layouts: %s has a tile at %d %d %d, outside the editor's %d cells\n",
+                         layout.file.c_str(), t->x, t->y, t->z, kEditorCells);
             ok = false;
             continue;
         }
