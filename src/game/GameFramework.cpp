@@ -129,6 +129,8 @@ GameFramework::GameFramework(const std::string& programPath)
     // The UI manager asks the framework for held keys and plays its clicks.
     gUIManager().keyState = [this](int key) { return key >= 0 && key < 256 && keys[key]; };
     gUIManager().clickSound = [this] { playUiSound(); };
+    gUIManager().defaultListener = this;
+    gUIManager().setCursorObject(&pointerShape_);
 
     maximized = !gInit().fullscreen && gInit().maximize;
     if (gInit().fullscreen)
@@ -141,6 +143,8 @@ GameFramework::~GameFramework() {
     showScreen(kScreenNone);
     gUIManager().keyState = nullptr;
     gUIManager().clickSound = nullptr;
+    gUIManager().defaultListener = nullptr;
+    gUIManager().setCursorObject(nullptr);
 }
 
 Image GameFramework::loadIcon() { return loadProgramIcon(); }

@@ -29,6 +29,7 @@
 #include "sound/MusicPlayer.h"
 #include "sound/SoundBuffer.h"
 #include "ui/UIControl.h"
+#include "ui/UIManager.h"
 
 class UILayout;
 
@@ -167,6 +168,12 @@ private:
     Arcball arcball_;
     Emblem emblem_;
     XMeshVN pointer_;
+    // The shape the screens ask of the pointer: 0 normal, 2 over something
+    // clickable (it glows), 3 while clicking (it dips).
+    struct PointerShape : UICursor {
+        int code = 0;
+        void setShape(int shape) override { code = shape; }
+    } pointerShape_;
     InfoPanel infoPanel_;
     std::unique_ptr<SplashPlayer> intro_;
     UIControl screenHost_;
