@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/Entry.h"
-#include "app/HeapApplication.h"
+#include "editor/LayoutEditorFramework.h"
 #include "game/GameFramework.h"
 #include "markup/Init.h"
 #include "platform/DisplayModes.h"
@@ -55,13 +55,12 @@ int main(int argc, char** argv) {
     // The configuration speaks of modes the display really has.
     gInit().modeFilter = [](const std::string& text) { return gModeList().canonicalMode(text); };
 
-    // The game; the layout editor is not part of this build yet, so its start
-    // runs the heap application, which plays the configured layout.
+    // The game, or with "-e" the layout editor.
     std::string programPath = folder + "tessara";
     setJournalFiles(line.record, line.replay);
     std::unique_ptr<XFramework> application;
     if (launch == Launch::Editor)
-        application = std::make_unique<HeapApplication>(programPath);
+        application = std::make_unique<LayoutEditorFramework>(programPath);
     else
         application = std::make_unique<GameFramework>(programPath);
     setApplication(application.get());

@@ -295,7 +295,7 @@ void HeapView::renderBodies(XDevice& device, BoardScene& scene) {
     device.gpu().setRenderState(RS::CullMode, CullCCW);
 }
 
-void HeapView::renderCursorCube(XDevice& device, const Mat4& world) {
+void HeapView::renderCursorCube(XDevice& device, const Mat4& world, const Color& colour) {
     if (!device.hasGpu()) return;
     HeapVertex cube[kFaceCount * 6];
     for (int k = 0; k < kFaceCount; ++k) {
@@ -309,14 +309,24 @@ void HeapView::renderCursorCube(XDevice& device, const Mat4& world) {
         }
     }
     device.setWorldMatrix(world);
-    device.setMaterial(whiteMaterial());
+    Material tint = whiteMaterial();
+    tint.diffuse = tint.ambient = colour;
+    device.setMaterial(tint);
     device.gpu().setTextureStageState(1, TSS::ColorOp, OpDisable);
-    device.opaque();
+    device.alphaBlend();
     device.bindTexture(tileTexture_.get(), 0);
     // Faces turned away are culled, so the cube needs no sorting of its own.
     device.gpu().setRenderState(RS::CullMode, CullCCW);
     device.gpu().setVertexFormat(kHeapFvf);
     device.gpu().drawPrimitiveUP(Primitive::TriangleList, kFaceCount * 2, cube, sizeof(HeapVertex));
+}
+
+void HeapView::renderSparkles(XDevice& device, BoardScene& scene) {
+    if (!device.hasGpu()) return;
+    device.depthTest(false);
+    drawSparkles(device, scene);
+    device.depthTest(true);
+    device.gpu().setRenderState(RS::CullMode, CullCCW);
 }
 
 void HeapView::drawSparkles(XDevice& device, const BoardScene& scene) {

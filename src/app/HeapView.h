@@ -14,6 +14,7 @@
 #include "board/BoardScene.h"
 #include "board/ShadowOutline.h"
 #include "render/Texture.h"
+#include "shell/Color.h"
 
 class XDevice;
 
@@ -63,8 +64,12 @@ public:
     void render(XDevice& device, BoardScene& scene);
     // The heap as blank tiles, with shadow (the layout editor).
     void renderBodies(XDevice& device, BoardScene& scene);
-    // One blank cube at a world transform (the editor's cursor).
-    void renderCursorCube(XDevice& device, const Mat4& world);
+    // One blank cube at a world transform (the editor's cursor), tinted by
+    // colour and drawn with alpha blending.
+    void renderCursorCube(XDevice& device, const Mat4& world, const Color& colour = kOpaqueWhite);
+    // The scene's sparkles alone, over everything drawn so far (depth test and
+    // depth writes off): the layout editor's sparkle over its blank heap.
+    void renderSparkles(XDevice& device, BoardScene& scene);
 
     // What the last render drew (tests and benchmarks).
     int tilesDrawn() const { return static_cast<int>(order_.size()); }

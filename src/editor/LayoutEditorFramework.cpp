@@ -1,0 +1,526 @@
+#include "editor/LayoutEditorFramework.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "app/EmblemApplication.h"
+#include "markup/Init.h"
+#include "platform/Input.h"
+#include "render/Device.h"
+#include "render/Font.h"
+#include "render/Locale.h"
+#include "shell/Log.h"
+#include "shell/Random.h"
+#include "sound/Sound.h"
+#include "ui/UIEdit.h"
+#include "ui/UILayout.h"
+#include "ui/UITextControls.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kFieldOfView = 50.0f;
+// The distance, in bounding radii, at which the heap fills the field of view.
+const float kZoom = 1.0f / std::sin(25.0f * kPi / 180.0f);
+const char* const kTitle = "Tessara Layout Editor";
+// The most the layout file can hold in one text (a signed 16-bit length).
+constexpr int kMaxTextBytes = 32767;
+// The grid's outline and the guide lines reach a hair past the outermost
+// tiles' faces (a tile is drawn centred on its lowest corner).
+constexpr float kGridLow = -1.01f, kGridHigh = kEditGridSize - 1 + 0.01f;
+
+const Vec3 kAxes[6] = {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 1, 0), Vec3(0, -1, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)};
+
+}  // namespace
+
+bool isSafeLayoutName(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos) return false;
+    for (const char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || c == ':' || u < 32 || u == 127) return false;
+    }
+    return true;
+}
+
+std::string fillStatus(const std::string& format, const std::string& name, int count) {
+    std::string out;
+    bool nameDone = false, countDone = false;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            if (format[i + 1] == 's' && !nameDone) {
+                out += name;
+                nameDone = true;
+                ++i;
+                continue;
+            }
+            if (format[i + 1] == 'd' && !countDone) {
+                out += std::to_string(count);
+                countDone = true;
+                ++i;
+                continue;
+            }
+        }
+        out += format[i];
+    }
+    return out;
+}
+
+void screenAxis(const Mat4& rotation, const Vec3& direction, int step[3]) {
+    int best = 0;
+    float bestDot = 0;
+    for (int a = 0; a < 6; ++a) {
+        const float d = dot(normalize(rotation.transformVector(kAxes[a])), direction);
+        if (d > bestDot) {
+            bestDot = d;
+            best = a;
+        }
+    }
+    step[0] = static_cast<int>(kAxes[best].x);
+    step[1] = static_cast<int>(kAxes[best].y);
+    step[2] = static_cast<int>(kAxes[best].z);
+}
+
+// ---- construction
+
+LayoutEditorFramework::LayoutEditorFramework(const std::string& programPath)
+    : XFramework(programPath), board_(gRandom()), scene_(board_, gRandom()) {
+    screenHost_.setSize(800, 600);
+    gLog().print("Initialisation...");
+    gInit().loadStartup();
+    fullscreen = gInit().fullscreen;
+    gLocale().load(gInit().localePath());
+    screen_ = std::make_unique<UILayout>(this);
+    screen_->loadLayout(gInit().languagePath() + "\\editor.yml");
+    screenHost_.addChild(screen_.get());
+    if (UIControl* focus = screen_->initialFocus()) focus->setFocus();
+    // The boxes hold no more than a layout file can store.
+    for (const char* name : {"author", "descr"})
+        if (auto* box = screen_->findControlAs<UIEdit>(name)) box->setMaxLength(kMaxTextBytes);
+    setControlText("layout", gInit().editorLayout);
+    helpText_ = controlText("statusStr");
+    load(true);
+
+    cursorMesh_.loadCms("mesh\\cursor.cms");
+    cursorMesh_.scale(0.00075f);
+    HeapOptions options;
+    options.shadow = gInit().shadow;
+    options.bumpmap = options.mipmap = options.autorotate = false;
+    heap_.setOptions(options);
+
+    gSound().setMusicVolume(gInit().musicVolume);
+    music_.scanFolder("music");
+    music_.requestTrack(0);
+    lastFrame_ = milliseconds();
+
+    maximized = !gInit().fullscreen && gInit().maximize;
+    if (gInit().fullscreen)
+        createWindow(kTitle, gInit().mode);
+    else
+        createWindow(kTitle, gInit().windowWidth, gInit().windowHeight);
+}
+
+LayoutEditorFramework::~LayoutEditorFramework() {
+    if (screen_) screenHost_.removeChild(screen_.get());
+}
+
+Image LayoutEditorFramework::loadIcon() { return loadProgramIcon(); }
+
+// ---- the screen's controls
+
+std::string LayoutEditorFramework::controlText(const char* name) const {
+    if (!screen_) return "";
+    UIControl* control = screen_->findControl(name);
+    if (auto* edit = dynamic_cast<UIEdit*>(control)) return edit->text();
+    if (auto* text = dynamic_cast<UINamedText*>(control)) return text->text();
+    return "";
+}
+
+void LayoutEditorFramework::setControlText(const char* name, const std::string& value) {
+    if (!screen_) return;
+    UIControl* control = screen_->findControl(name);
+    if (auto* edit = dynamic_cast<UIEdit*>(control))
+        edit->setText(value.substr(0, static_cast<size_t>(std::max(0, edit->maxLength()))));
+    else if (auto* text = dynamic_cast<UINamedText*>(control))
+        text->setText(value);
+}
+
+std::string LayoutEditorFramework::statusText() const { return controlText("statusStr"); }
+std::string LayoutEditorFramework::tileCountText() const { return controlText("tileCount"); }
+
+void LayoutEditorFramework::setStatus(const std::string& text) { setControlText("statusStr", text); }
+
+void LayoutEditorFramework::refreshTileCount() { setControlText("tileCount", std::to_string(board_.tilesLeft())); }
+
+void LayoutEditorFramework::onEvent(int code, UIControl* sender) {
+    if (!sender || code != 0) return;
+    const std::string& name = sender->name();
+    if (name == "onLoad")
+        load(false);
+    else if (name == "onSave")
+        save();
+    else if (name == "onClear")
+        clear();
+    else if (name == "onExit")
+        quit();
+}
+
+// ---- layouts
+
+std::string LayoutEditorFramework::layoutFilePath(const std::string& name) {
+    const std::string key = gLocale().untranslate(name);
+    // A listed layout is found whatever the case of its name ("Default" is
+    // "default.qlw"), so that saving replaces the file that was loaded.
+    const int listed = gInit().layouts.find(key, -1);
+    if (listed >= 0) return gInit().layouts.path(listed);
+    return gInit().layoutsFolder() + key + ".qlw";
+}
+
+void LayoutEditorFramework::load(bool silent) {
+    const std::string name = controlText("layout");
+    // A name that would lead out of the layouts folder is not looked for.
+    const bool safe = isSafeLayoutName(name) && isSafeLayoutName(gLocale().untranslate(name));
+    bool loaded = false;
+    if (safe) {
+        gInit().editorLayout = name;
+        loaded = board_.loadLayout(layoutFilePath(name), kEditGridSize);
+    } else {
+        gLog().printf("Layout name refused: %zu bytes", name.size());
+        board_.loadLayoutData(nullptr, 0, kEditGridSize, name);
+    }
+    if (board_.droppedTiles() > 0)
+        setStatus(fillStatus(gLocale().str("e_dropped"), name, board_.droppedTiles()));
+    else if (!silent)
+        setStatus(fillStatus(gLocale().str(loaded ? "e_loaded" : "e_notfound"), name));
+    setControlText("author", board_.author());
+    setControlText("descr", board_.description());
+    renewView();
+    refreshCursorState();
+    refreshTileCount();
+}
+
+bool LayoutEditorFramework::save() {
+    const std::string name = controlText("layout");
+    if (board_.tilesLeft() % 2 != 0) {
+        setStatus(fillStatus(gLocale().str("e_parity"), name));
+        return false;
+    }
+    if (!isSafeLayoutName(name) || !isSafeLayoutName(gLocale().untranslate(name))) {
+        setStatus(fillStatus(gLocale().str("e_badname"), name));
+        return false;
+    }
+    gInit().editorLayout = name;
+    gInit().save();
+    board_.setAuthor(controlText("author"));
+    board_.setDescription(controlText("descr"));
+    if (!board_.saveLayout(layoutFilePath(name))) {
+        setStatus(fillStatus(gLocale().str("e_notsaved"), name));
+        return false;
+    }
+    setStatus(fillStatus(gLocale().str("e_saved"), name));
+    return true;
+}
+
+void LayoutEditorFramework::clear() {
+    board_.clearLayout();
+    renewView();
+    refreshCursorState();
+    refreshTileCount();
+}
+
+// ---- the cursor
+
+void LayoutEditorFramework::refreshCursorState() {
+    cursorState_ = board_.blockState(cursor_[0], cursor_[1], cursor_[2]);
+}
+
+void LayoutEditorFramework::moveCursor(const Vec3& direction, bool ctrlHeld) {
+    int step[3];
+    screenAxis(arcball_.rotation(), direction, step);
+    if (ctrlHeld) {
+        board_.shiftLayout(step[0], step[1], step[2]);
+        renewView();
+    } else {
+        for (int a = 0; a < 3; ++a) cursor_[a] = std::clamp(cursor_[a] + step[a], 0, kCursorMax);
+    }
+    refreshCursorState();
+}
+
+void LayoutEditorFramework::toggleAtCursor() {
+    cursorState_ = board_.toggleTile(cursor_[0], cursor_[1], cursor_[2]);
+    renewView();
+    refreshTileCount();
+}
+
+void LayoutEditorFramework::renewView() { scene_.setView(arcball_.rotation(), kZoom); }
+
+// ---- input
+
+void LayoutEditorFramework::onKeyDown(int key) {
+    const bool ctrl = keys[vk::Control];
+    switch (key) {
+        case vk::Left:
+            moveCursor(Vec3(-1, 0, 0), ctrl);
+            break;
+        case vk::Right:
+            moveCursor(Vec3(1, 0, 0), ctrl);
+            break;
+        case vk::Up:
+            moveCursor(Vec3(0, 1, 0), ctrl);
+            break;
+        case vk::Down:
+            moveCursor(Vec3(0, -1, 0), ctrl);
+            break;
+        case vk::Prior:
+        case vk::Home:
+            moveCursor(Vec3(0, 0, 1), ctrl);
+            break;
+        case vk::Next:
+        case vk::End:
+            moveCursor(Vec3(0, 0, -1), ctrl);
+            break;
+        case vk::Space:
+            toggleAtCursor();
+            break;
+        case vk::F1:
+            setStatus(helpText_);
+            break;
+        case vk::F2:
+            save();
+            break;
+        case vk::F3:
+            load(false);
+            break;
+        case vk::F4:
+            clear();
+            break;
+        case vk::F8:
+            toggleFullScreen();
+            break;
+        case vk::F10:
+            quit();
+            break;
+        case vk::Escape:
+        case vk::F5:
+        case vk::F6:
+        case vk::F7:
+        case vk::F9:
+            break;
+        default:
+            screenHost_.keyDown(key);
+            break;
+    }
+}
+
+void LayoutEditorFramework::onChar(int ch) { screenHost_.character(ch); }
+
+float LayoutEditorFramework::uiX(int x) const {
+    return width > 0 ? static_cast<float>(x) * uiWidth_ / static_cast<float>(width) - uiOffsetX_ : 0.0f;
+}
+float LayoutEditorFramework::uiY(int y) const {
+    return height > 0 ? static_cast<float>(y) * uiHeight_ / static_cast<float>(height) - uiOffsetY_ : 0.0f;
+}
+
+void LayoutEditorFramework::onMouseMove(int x, int y) {
+    pointerX_ = x;
+    pointerY_ = y;
+    if (arcball_.dragging()) {
+        arcball_.drag(static_cast<float>(x), static_cast<float>(y));
+        renewView();
+    }
+    if (width > 0 && height > 0) {
+        // The ray from the eye through the pointer, in camera space.
+        const float t = std::tan(kFieldOfView * 0.5f * kPi / 180.0f);
+        const float shape = static_cast<float>(width) / static_cast<float>(height);
+        const float vx = (2.0f * static_cast<float>(x) / static_cast<float>(width) - 1.0f) * t * shape;
+        const float vy = (1.0f - 2.0f * static_cast<float>(y) / static_cast<float>(height)) * t;
+        scene_.pick(Vec3(), normalize(Vec3(vx, vy, 1.0f)));
+    }
+    screenHost_.mouseMove(uiX(x), uiY(y));
+}
+
+void LayoutEditorFramework::onMouseDown(int button, int x, int y) {
+    pointerX_ = x;
+    pointerY_ = y;
+    if (button == 1) {
+        screenHost_.mouseDown(button, uiX(x), uiY(y));
+    } else {
+        arcball_.beginDrag(static_cast<float>(x), static_cast<float>(y));
+        renewView();
+    }
+}
+
+void LayoutEditorFramework::onMouseUp(int button, int x, int y) {
+    if (button == 1) {
+        screenHost_.mouseUp(button, uiX(x), uiY(y));
+    } else {
+        arcball_.endDrag();
+        renewView();
+    }
+}
+
+void LayoutEditorFramework::onResize(int w, int h) {
+    // The 2D space holds the 800 x 600 box whole and widens (or heightens) it
+    // to the window's shape.
+    const float shape = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 4.0f / 3.0f;
+    if (shape >= 4.0f / 3.0f) {
+        uiWidth_ = 600.0f * shape;
+        uiHeight_ = 600.0f;
+    } else {
+        uiWidth_ = 800.0f;
+        uiHeight_ = 800.0f / shape;
+    }
+    uiOffsetX_ = (uiWidth_ - 800.0f) / 2;
+    uiOffsetY_ = (uiHeight_ - 600.0f) / 2;
+    screenHost_.setSize(800, 600);
+    arcball_.setSize(w, h);
+    renewView();
+    if (!fullscreen && !maximized) {
+        gInit().windowWidth = w;
+        gInit().windowHeight = h;
+    }
+}
+
+void LayoutEditorFramework::toggleFullScreen() {
+    gInit().fullscreen = !gInit().fullscreen;
+    gInit().save();
+    recreateWindow();
+}
+
+void LayoutEditorFramework::recreateWindow() {
+    destroyWindow();
+    maximized = !gInit().fullscreen && gInit().maximize;
+    fullscreen = gInit().fullscreen;
+    if (gInit().fullscreen)
+        createWindow(kTitle, gInit().mode);
+    else
+        createWindow(kTitle, gInit().windowWidth, gInit().windowHeight);
+}
+
+// ---- quitting
+
+void LayoutEditorFramework::quit() {
+    // A second request (or a journal that has ended) ends at once.
+    if (quitting_) {
+        XFramework::quit();
+        return;
+    }
+    quitting_ = true;
+    gInit().save();
+    music_.fadeOutAll();
+    quitDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(4500);
+}
+
+void LayoutEditorFramework::waitForFade() {
+    // The frames go on until the music has faded, so that the fade is heard.
+    const std::array<float, 2> fades = music_.fades();
+    if ((fades[0] <= 0 && fades[1] <= 0) || std::chrono::steady_clock::now() >= quitDeadline_) XFramework::quit();
+}
+
+// ---- the frame
+
+void LayoutEditorFramework::begin2D() { device()->begin2D(-uiOffsetX_, uiWidth_, -uiOffsetY_, uiHeight_); }
+
+void LayoutEditorFramework::onFrame() {
+    XDevice* d = device();
+    if (!d || !d->checkDevice()) return;
+    const uint32_t now = milliseconds();
+    const float step = std::min(static_cast<float>(now - lastFrame_) * 0.001f, 0.04f);
+    lastFrame_ = now;
+    spinAngle_ += 100.0f * step;
+    if (spinAngle_ > 360.0f) spinAngle_ -= 360.0f;
+    if (quitting_) waitForFade();
+
+    screenHost_.update(step);
+    // The spark wanders over the heap and the hovered tile sparkles.
+    scene_.update(step);
+    updateSound();
+    d->beginFrame();
+    d->clear(Color(0.10f, 0.14f, 0.20f, 1.0f));
+    d->gpu().clear(gpu::ClearZBuffer | gpu::ClearStencil, 0, 1.0f, 0);
+    const float shape = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.3333334f;
+    d->begin3D(kFieldOfView, shape, 0.1f, 400.0f);
+    heap_.renderBodies(*d, scene_);
+    drawGrid();
+    static const Color kStateColours[3] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1)};
+    // A little larger than a tile, so that a tile sitting there shows through.
+    const Mat4 marker = Mat4::scaling(1.03f, 1.03f, 1.03f) *
+                        Mat4::translation(static_cast<float>(cursor_[0]), static_cast<float>(cursor_[1]),
+                                          static_cast<float>(cursor_[2])) *
+                        scene_.world();
+    d->gpu().setRenderState(gpu::RS::AlphaBlendEnable, 1);
+    heap_.renderCursorCube(*d, marker, kStateColours[std::clamp(cursorState_, 0, 2)]);
+    heap_.renderSparkles(*d, scene_);
+
+    begin2D();
+    d->textScale = 16.0f;
+    screenHost_.draw();
+    if (gInit().fps) d->drawTextF(defaultFont(), 5, 20, kOpaqueWhite, "FPS=%0.1f", fps);
+    drawPointer();
+    d->endFrame();
+}
+
+void LayoutEditorFramework::drawGrid() {
+    XDevice* d = device();
+    // The cube's twelve edges, then a line along each axis through the cursor.
+    float lines[2 * 15][3];
+    int n = 0;
+    auto line = [&](float x0, float y0, float z0, float x1, float y1, float z1) {
+        lines[n][0] = x0, lines[n][1] = y0, lines[n][2] = z0;
+        lines[n + 1][0] = x1, lines[n + 1][1] = y1, lines[n + 1][2] = z1;
+        n += 2;
+    };
+    const float lo = kGridLow, hi = kGridHigh;
+    for (const float a : {lo, hi})
+        for (const float b : {lo, hi}) {
+            line(lo, a, b, hi, a, b);
+            line(a, lo, b, a, hi, b);
+            line(a, b, lo, a, b, hi);
+        }
+    const float cx = static_cast<float>(cursor_[0]), cy = static_cast<float>(cursor_[1]),
+                cz = static_cast<float>(cursor_[2]);
+    line(lo, cy, cz, hi, cy, cz);
+    line(cx, lo, cz, cx, hi, cz);
+    line(cx, cy, lo, cx, cy, hi);
+
+    d->setWorldMatrix(scene_.world());
+    d->bindTexture(nullptr, 0);
+    d->enableLight(false);
+    gpu::Material glow;
+    glow.diffuse = glow.ambient = glow.specular = kOpaqueBlack;
+    glow.emissive = Color(0.35f, 0.45f, 0.6f, 1.0f);
+    d->setMaterial(glow);
+    d->setMaterialColor(Color(0.35f, 0.45f, 0.6f, 1.0f));
+    d->gpu().setRenderState(gpu::RS::AlphaBlendEnable, 1);
+    d->additive();
+    d->alphaAdditive();
+    drawLines(lines, static_cast<uint32_t>(n / 2));
+    d->opaque();
+    d->enableLight(true);
+}
+
+void LayoutEditorFramework::drawPointer() {
+    XDevice* d = device();
+    if (cursorMesh_.indexCount() == 0 || pointerX_ < 0 || width <= 0 || height <= 0) return;
+    const float shape = static_cast<float>(width) / static_cast<float>(height);
+    d->begin3D(kFieldOfView, shape, 0.1f, 500.0f);
+    // Over everything: the depth of the scene is forgotten first.
+    d->gpu().clear(gpu::ClearZBuffer, 0, 1.0f, 0);
+    const float t = std::tan(kFieldOfView * 0.5f * kPi / 180.0f);
+    const Vec3 tip((2.0f * static_cast<float>(pointerX_) / static_cast<float>(width) - 1.0f) * t * shape,
+                   (1.0f - 2.0f * static_cast<float>(pointerY_) / static_cast<float>(height)) * t, 1.0f);
+    const float degree = kPi / 180.0f;
+    const Mat4 world = Mat4::rotationZ(spinAngle_ * degree) * Mat4::rotationY(-45.0f * degree) *
+                       Mat4::rotationX(-55.0f * degree) * Mat4::translation(tip);
+    gpu::Material material;
+    material.diffuse = Color(1.0f, 0.9f, 0.7f, 1.0f);
+    material.ambient = Color(0.5f, 0.45f, 0.35f, 1.0f);
+    material.specular = Color(0, 0, 0, 1);
+    material.emissive = Color(0.2f, 0, 0, 1);
+    material.power = 0;
+    d->opaque();
+    d->bindTexture(nullptr, 0);
+    d->setMaterial(material);
+    d->setWorldMatrix(world);
+    cursorMesh_.drawAll();
+}
