@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libepoxy-dev libstb-dev libopenal-dev libvorbis-dev libogg-dev
   libfreetype-dev fonts-dejavu-core
   xvfb xauth xdotool libgl1-mesa-dri
+  appstream desktop-file-utils
 )
 
 missing=()
