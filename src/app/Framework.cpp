@@ -1,6 +1,8 @@
 #include "app/Framework.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "markup/Init.h"
 #include "platform/Platform.h"
@@ -54,6 +56,53 @@ private:
 };
 
 }  // namespace
+
+void FramePacer::reset(int refreshRate, bool vsync, bool enabled) {
+    period_ = 1000000 / (refreshRate > 0 ? refreshRate : kDefaultRefreshRate);
+    enabled_ = enabled;
+    sleeping_ = !vsync;
+    started_ = false;
+    due_ = 0;
+    sampleCount_ = 0;
+    sampleNext_ = 0;
+}
+
+int64_t FramePacer::sleepAfterTurn(int64_t turnStart, int64_t now) {
+    if (!enabled_) return 0;
+    if (!sleeping_) {
+        // Trusting vsync: the presents should make each turn last about a refresh.
+        samples_[sampleNext_] = now - turnStart;
+        sampleNext_ = (sampleNext_ + 1) % kSamples;
+        if (sampleCount_ < kSamples && ++sampleCount_ < kSamples) return 0;
+        int64_t sorted[kSamples];
+        std::copy(std::begin(samples_), std::end(samples_), sorted);
+        std::nth_element(sorted, sorted + kSamples / 2, sorted + kSamples);
+        if (sorted[kSamples / 2] * 4 >= period_ * 3) return 0;
+        sleeping_ = true;
+    }
+    if (!started_) {
+        // The turn that just ended set the rhythm: the next one is a refresh after it began.
+        started_ = true;
+        due_ = turnStart + period_;
+    }
+    int64_t wait = 0, next = now;
+    if (now < due_) {
+        wait = due_ - now;
+        next = due_;
+    } else if (now - due_ <= period_) {
+        // A little late: the next turn keeps its place in the rhythm.
+        next = due_;
+    }
+    // Later than a whole refresh (a slow frame, a pause): the rhythm starts
+    // again from now instead of catching up with a burst of turns.
+    due_ = next + period_;
+    return wait;
+}
+
+bool pacingDisabledByEnvironment() {
+    const char* value = std::getenv("TESSARA_NO_PACING");
+    return value && *value && std::string(value) != "0";
+}
 
 XFramework* gApplication() { return gCurrentApplication; }
 
@@ -129,6 +178,13 @@ bool XFramework::createWindow(const std::string& title, int w, int h, int bitsPe
     }
     if (!device_->open(settings, fullScreen, adapterModeIndex)) return fail("Could not create D3D device.");
     fullscreen = window_->fullscreen();
+    pacer_.reset(window_->refreshRate(), window_->vsync(), !pacingDisabledByEnvironment());
+    if (pacer_.enabled())
+        gLog().printf("Frame pacing: display %d Hz (0: unknown), vsync %s; at most %d turns a second.",
+                      window_->refreshRate(), window_->vsync() ? "accepted" : "refused",
+                      static_cast<int>((1000000 + pacer_.period() / 2) / pacer_.period()));
+    else
+        gLog().print("Frame pacing: off (TESSARA_NO_PACING).");
 
     DesktopMode desktop;
     if (gPlatform().desktopMode(desktop) && desktop.width > 0 && desktop.height > 0)
@@ -168,6 +224,7 @@ int XFramework::run() {
     if (startFailed_) return 0;
     running = true;
     while (running) {
+        const int64_t turnStart = gPlatform().microseconds();
         ++loopDepth;
         InputEvent event;
         if (events_.turn(event)) {
@@ -180,15 +237,25 @@ int XFramework::run() {
             onIdle();
         }
         runTimers();
-        if (active && running) {
+        const bool drawn = active && running;
+        if (drawn) {
             countFrame();
             onFrame();
         }
         --loopDepth;
+        if (drawn && running) paceTurn(turnStart);
         // Nothing to draw: sleep until the window system has something.
         if (!active && running && window_ && events_.mode() != EventSource::Mode::Replay) window_->wait(50);
     }
     return 0;
+}
+
+void XFramework::paceTurn(int64_t turnStart) {
+    if (events_.mode() == EventSource::Mode::Replay || !window_) return;
+    const bool wasSleeping = pacer_.sleeping();
+    const int64_t wait = pacer_.sleepAfterTurn(turnStart, gPlatform().microseconds());
+    if (pacer_.sleeping() && !wasSleeping) gLog().print("Frame pacing: vsync is not honoured; the loop sleeps.");
+    gPlatform().sleepMicroseconds(wait);
 }
 
 void XFramework::countFrame() {

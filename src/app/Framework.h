@@ -17,6 +17,43 @@
 class Window;
 class XDevice;
 
+// Keeps the main loop to the display's pace. While the presents wait for the
+// display's refresh (vsync) they pace the loop and nothing is added; when the
+// driver refuses vsync, or says yes and does not wait (turns measured shorter
+// than three quarters of a refresh), the loop sleeps until the next refresh
+// is due: never more turns than the display shows. Times in microseconds.
+class FramePacer {
+public:
+    // Turns per second when the display does not say.
+    static constexpr int kDefaultRefreshRate = 60;
+    // Turns measured before a driver's yes to vsync is judged.
+    static constexpr int kSamples = 8;
+
+    // Starts anew for a display of refreshRate Hz (0 or less: unknown) whose
+    // driver answered vsync; a pacer not enabled never sleeps.
+    void reset(int refreshRate, bool vsync, bool enabled);
+    // At the end of a turn that began at turnStart: how long to sleep before
+    // the next one.
+    int64_t sleepAfterTurn(int64_t turnStart, int64_t now);
+
+    int64_t period() const { return period_; }
+    bool enabled() const { return enabled_; }
+    // Whether the loop paces itself by sleeping (vsync refused or not honoured).
+    bool sleeping() const { return sleeping_; }
+
+private:
+    int64_t period_ = 1000000 / kDefaultRefreshRate;
+    bool enabled_ = false;
+    bool sleeping_ = true;
+    bool started_ = false;
+    int64_t due_ = 0;  // the earliest start of the next turn
+    int64_t samples_[kSamples] = {};
+    int sampleCount_ = 0, sampleNext_ = 0;
+};
+
+// Whether the environment turns frame pacing off (TESSARA_NO_PACING set and not "0"), for benchmarks.
+bool pacingDisabledByEnvironment();
+
 class XFramework {
 public:
     explicit XFramework(const std::string& programPath);
@@ -73,8 +110,11 @@ public:
     // Sound, device and window go (the full-screen switch creates them anew).
     void destroyWindow();
 
-    // The main loop; returns when quit was called.
+    // The main loop; returns when quit was called. Each drawn turn is kept to
+    // the display's pace (see FramePacer); without anything to draw (minimised,
+    // hidden, no client area) the loop sleeps until an event comes.
     int run();
+    const FramePacer& pacer() const { return pacer_; }
 
     // A one-shot timer: onTimer(id, elapsed) at the first turn delayMs from now.
     void setTimer(int id, uint32_t delayMs);
@@ -121,9 +161,13 @@ protected:
 private:
     void runTimers();
     void countFrame();
+    // Sleeps at the end of a drawn turn as the pacer says (not while replaying:
+    // the journal's clock drives the game, and its turns run as fast as they can).
+    void paceTurn(int64_t turnStart);
 
     std::string programPath_;
     EventSource events_;
+    FramePacer pacer_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<XDevice> device_;
     int requestedWidth_ = 0, requestedHeight_ = 0, requestedBits_ = 0, requestedRefresh_ = 0;

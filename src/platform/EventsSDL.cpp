@@ -113,10 +113,22 @@ void convertWindowEvent(const SDL_WindowEvent& e, SdlEventState& state, EventQue
     if (e.windowID != state.windowId) return;
     switch (e.event) {
         case SDL_WINDOWEVENT_RESIZED:
-            pushSize(state, queue, e.data1, e.data2, true);
+            pushSize(state, queue, state.scale.toPixelsX(e.data1), state.scale.toPixelsY(e.data2), true);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            pushSize(state, queue, e.data1, e.data2, false);
+            pushSize(state, queue, state.scale.toPixelsX(e.data1), state.scale.toPixelsY(e.data2), false);
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            // Taken off the screen (unmapped): nothing to draw until shown again.
+            state.hidden = true;
+            queue.push(makeEvent(EventKind::Activate, 0));
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            // The first showing is the start, which the program handles itself.
+            if (!state.hidden) break;
+            state.hidden = false;
+            queue.push(makeEvent(EventKind::Activate, 1));
+            queue.push(makeEvent(EventKind::Size, state.width, state.height, 0));
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             queue.push(makeEvent(EventKind::Activate, 0));
@@ -166,14 +178,15 @@ void convertSdlEvent(const SDL_Event& e, SdlEventState& state, EventQueue& queue
             }
             break;
         case SDL_MOUSEMOTION:
-            queue.push(makeEvent(EventKind::MouseMove, e.motion.x, e.motion.y));
+            queue.push(
+                makeEvent(EventKind::MouseMove, state.scale.toPixelsX(e.motion.x), state.scale.toPixelsY(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             int button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
             if (!button) break;
             EventKind kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp;
-            queue.push(makeEvent(kind, button, e.button.x, e.button.y));
+            queue.push(makeEvent(kind, button, state.scale.toPixelsX(e.button.x), state.scale.toPixelsY(e.button.y)));
             break;
         }
         case SDL_WINDOWEVENT:

@@ -48,6 +48,9 @@ public:
     // Sleeps until an event arrives or timeoutMs pass.
     virtual void wait(int timeoutMs) = 0;
 
+    // The client area in the drawable's pixels, which a high-density display
+    // makes larger than the window's own measure; input events, sizes and the
+    // calls below speak in these pixels too.
     virtual void clientSize(int& width, int& height) const = 0;
     // What the frame adds to the client size (0 when the window system does not tell).
     virtual void borderSize(int& width, int& height) const = 0;
@@ -68,6 +71,11 @@ public:
     // Switches between window and full screen in the given mode; false when
     // the display refuses.
     virtual bool setDisplayMode(bool fullscreen, int width, int height, int refreshRate) = 0;
+    // The refresh rate of the display the window is on, in Hz; 0 when unknown.
+    virtual int refreshRate() const = 0;
+    // Whether the device's presents wait for the display's refresh, as far as
+    // the driver answers (after createDevice; a driver may say yes and not do it).
+    virtual bool vsync() const = 0;
 };
 
 class Platform {
@@ -88,6 +96,9 @@ public:
     // A millisecond clock that wraps at 2^32, like the system's uptime.
     virtual uint32_t milliseconds() = 0;
     virtual void sleep(int ms) = 0;
+    // A finer monotonic clock and sleep, for keeping frames to the display's pace.
+    virtual int64_t microseconds() = 0;
+    virtual void sleepMicroseconds(int64_t us) = 0;
 };
 
 // The platform in force.
@@ -111,6 +122,9 @@ public:
     void setClipboardText(const std::string& text) override { clipboard = text; }
     uint32_t milliseconds() override { return clock; }
     void sleep(int ms) override { clock += static_cast<uint32_t>(ms); }
+    // The fine clock runs with the millisecond one: both move together.
+    int64_t microseconds() override { return int64_t(clock) * 1000 + microRemainder; }
+    void sleepMicroseconds(int64_t us) override;
 
     // Scripting and inspection for tests.
     DesktopMode desktop{1024, 768, 60, 32};
@@ -128,7 +142,10 @@ public:
     std::optional<Point> cursor;
     std::string clipboard;
     uint32_t clock = 0;
-    uint32_t clockStep = 0;  // added to the clock by every wait (simulated time)
+    uint32_t clockStep = 0;      // added to the clock by every wait (simulated time)
+    int64_t microRemainder = 0;  // the fine clock's part below a millisecond
+    int64_t slept = 0;           // microseconds asked of sleepMicroseconds, in all
+    bool vsync = false;          // what windows report of their presents
     struct Box {
         std::string title, text;
         MessageIcon icon;
@@ -166,6 +183,8 @@ public:
     void setIcon(const Image& image) override { icon = image; }
     std::unique_ptr<gpu::Device> createDevice(std::string& error) override;
     bool setDisplayMode(bool fullscreen, int width, int height, int refreshRate) override;
+    int refreshRate() const override;
+    bool vsync() const override;
 
     std::string title;
     bool shown = false, captured = false, cursorShown = true;

@@ -43,6 +43,14 @@ void NullPlatform::messageBox(const std::string& title, const std::string& text,
     boxes.push_back({title, text, icon});
 }
 
+void NullPlatform::sleepMicroseconds(int64_t us) {
+    if (us <= 0) return;
+    slept += us;
+    const int64_t total = microRemainder + us;
+    clock += static_cast<uint32_t>(total / 1000);
+    microRemainder = total % 1000;
+}
+
 NullWindow::NullWindow(NullPlatform& platform, const WindowDesc& desc)
     : title(desc.title), platform_(platform), width_(desc.width), height_(desc.height), fullscreen_(desc.fullscreen) {
     platform_.lastWindow = this;
@@ -92,3 +100,7 @@ bool NullWindow::setDisplayMode(bool fullscreen, int width, int height, int) {
     }
     return true;
 }
+
+int NullWindow::refreshRate() const { return platform_.desktop.refreshRate; }
+
+bool NullWindow::vsync() const { return platform_.vsync; }

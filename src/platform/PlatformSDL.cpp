@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -42,7 +43,9 @@ class SdlWindow : public Window {
 public:
     SdlWindow(SDL_Window* window, bool fullscreen) : window_(window), fullscreen_(fullscreen) {
         state_.windowId = SDL_GetWindowID(window_);
-        SDL_GetWindowSize(window_, &state_.width, &state_.height);
+        updateScale();
+        state_.width = state_.scale.pixelsWidth;
+        state_.height = state_.scale.pixelsHeight;
     }
     ~SdlWindow() override {
         if (SDL_GL_GetCurrentContext() == context_) SDL_GL_MakeCurrent(window_, nullptr);
@@ -53,13 +56,19 @@ public:
 
     bool poll(InputEvent& event) override {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) convertSdlEvent(e, state_, queue_);
+        while (SDL_PollEvent(&e)) {
+            // Measured anew for each event: a move to another display can change it.
+            if (e.type == SDL_WINDOWEVENT || e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN ||
+                e.type == SDL_MOUSEBUTTONUP)
+                updateScale();
+            convertSdlEvent(e, state_, queue_);
+        }
         return queue_.pop(event);
     }
 
     void wait(int timeoutMs) override { SDL_WaitEventTimeout(nullptr, timeoutMs); }
 
-    void clientSize(int& width, int& height) const override { SDL_GetWindowSize(window_, &width, &height); }
+    void clientSize(int& width, int& height) const override { SDL_GL_GetDrawableSize(window_, &width, &height); }
 
     void borderSize(int& width, int& height) const override {
         int top = 0, left = 0, bottom = 0, right = 0;
@@ -79,8 +88,14 @@ public:
         reportCursor();
     }
 
-    void setMinimumClientSize(int width, int height) override { SDL_SetWindowMinimumSize(window_, width, height); }
-    void setClientSize(int width, int height) override { SDL_SetWindowSize(window_, width, height); }
+    void setMinimumClientSize(int width, int height) override {
+        updateScale();
+        SDL_SetWindowMinimumSize(window_, state_.scale.toPointsX(width), state_.scale.toPointsY(height));
+    }
+    void setClientSize(int width, int height) override {
+        updateScale();
+        SDL_SetWindowSize(window_, state_.scale.toPointsX(width), state_.scale.toPointsY(height));
+    }
     void captureMouse(bool capture) override { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
     void showCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
@@ -110,8 +125,9 @@ public:
             error = "OpenGL 3.3 is not available";
             return nullptr;
         }
-        // Vsync; a driver that refuses it still works, only faster.
-        SDL_GL_SetSwapInterval(1);
+        // Vsync; a driver that refuses it (or says yes and ignores it) is
+        // paced by the main loop instead.
+        vsync_ = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() != 0;
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(window_, &width, &height);
         SDL_Window* window = window_;
@@ -136,7 +152,24 @@ public:
         return true;
     }
 
+    int refreshRate() const override {
+        SDL_DisplayMode mode{};
+        if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+        int display = SDL_GetWindowDisplayIndex(window_);
+        if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+            return mode.refresh_rate;
+        return 0;
+    }
+
+    bool vsync() const override { return vsync_; }
+
 private:
+    // The window's size in points beside its drawable's in pixels.
+    void updateScale() {
+        SDL_GetWindowSize(window_, &state_.scale.pointsWidth, &state_.scale.pointsHeight);
+        SDL_GL_GetDrawableSize(window_, &state_.scale.pixelsWidth, &state_.scale.pixelsHeight);
+    }
+
     // Tells where the pointer is as the window appears, so the program knows
     // it before the pointer first moves: the pointer's place on the screen
     // less the client area's.
@@ -145,12 +178,15 @@ private:
         int screenX = 0, screenY = 0, windowX = 0, windowY = 0;
         SDL_GetGlobalMouseState(&screenX, &screenY);
         SDL_GetWindowPosition(window_, &windowX, &windowY);
-        queue_.push(makeEvent(EventKind::MouseMove, screenX - windowX, screenY - windowY));
+        updateScale();
+        queue_.push(makeEvent(EventKind::MouseMove, state_.scale.toPixelsX(screenX - windowX),
+                              state_.scale.toPixelsY(screenY - windowY)));
     }
 
     SDL_Window* window_;
     SDL_GLContext context_ = nullptr;
     bool fullscreen_;
+    bool vsync_ = false;
     SdlEventState state_;
     EventQueue queue_;
 };
@@ -232,7 +268,8 @@ public:
     std::unique_ptr<Window> createWindow(const WindowDesc& desc, std::string& error) override {
         if (!startVideo(error)) return nullptr;
         setContextAttributes();
-        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+        // A high-density display gives the window a drawable of its own pixels.
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         SDL_Window* window = SDL_CreateWindow(latin1ToUtf8(desc.title).c_str(), SDL_WINDOWPOS_UNDEFINED,
                                               SDL_WINDOWPOS_UNDEFINED, desc.width, desc.height, flags);
         if (!window) {
@@ -277,6 +314,20 @@ public:
     }
 
     void sleep(int ms) override { SDL_Delay(static_cast<Uint32>(ms > 0 ? ms : 0)); }
+
+    int64_t microseconds() override {
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+    }
+
+    void sleepMicroseconds(int64_t us) override {
+        if (us <= 0) return;
+        timespec span{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
+        // An interrupted sleep goes on for what is left.
+        while (nanosleep(&span, &span) != 0 && errno == EINTR) {
+        }
+    }
 
 private:
     bool startVideo(std::string& error) {

@@ -117,6 +117,10 @@ TEST(SdlEvents, EachEventBecomesWhatTheFrameworkExpects) {
           window(SDL_WINDOWEVENT_SIZE_CHANGED, 1000, 750), window(SDL_WINDOWEVENT_RESTORED)},
          {ev(EventKind::Size, 1000, 750, 1), ev(EventKind::Activate, 1), ev(EventKind::Size, 1000, 750, 0)}},
         {"another window's events", {window(SDL_WINDOWEVENT_MINIMIZED, 0, 0, kWindow + 1)}, {}},
+        {"unmapped and mapped again: nothing to draw in between",
+         {window(SDL_WINDOWEVENT_HIDDEN), window(SDL_WINDOWEVENT_SHOWN)},
+         {ev(EventKind::Activate, 0), ev(EventKind::Activate, 1), ev(EventKind::Size, 800, 600, 0)}},
+        {"the first showing is the start's own", {window(SDL_WINDOWEVENT_SHOWN)}, {}},
         {"closing the window and the quit after it make one close",
          {window(SDL_WINDOWEVENT_CLOSE), quit()},
          {ev(EventKind::Close)}},
@@ -135,6 +139,31 @@ TEST(SdlEvents, EachEventBecomesWhatTheFrameworkExpects) {
         while (queue.pop(e)) out.push_back(e);
         EXPECT_EQ(out, c.out) << c.what << ": " << describe(out);
     }
+}
+
+// On a high-density display (drawable twice the window's points) the pointer
+// and the window's sizes arrive in drawable pixels.
+TEST(SdlEvents, PointsBecomeDrawablePixels) {
+    SdlEventState state;
+    state.windowId = kWindow;
+    state.width = 1600;
+    state.height = 1200;
+    state.scale = {800, 600, 1600, 1200};
+    EventQueue queue;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = kWindow;
+    motion.motion.x = 399;
+    motion.motion.y = 10;
+    for (const SDL_Event& e : {motion, button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 800 - 1, 300),
+                               window(SDL_WINDOWEVENT_RESIZED, 1000, 750)})
+        convertSdlEvent(e, state, queue);
+    std::vector<InputEvent> out;
+    InputEvent e;
+    while (queue.pop(e)) out.push_back(e);
+    const std::vector<InputEvent> expected = {ev(EventKind::MouseMove, 798, 20), ev(EventKind::MouseDown, 1, 1598, 600),
+                                              ev(EventKind::Size, 2000, 1500, 1)};
+    EXPECT_EQ(out, expected) << describe(out);
 }
 
 }  // namespace
