@@ -211,6 +211,7 @@ void GameFramework::bindCommands() {
              music_.nextTrack();
              showScreen(kScreenNone);
              board_.clearBoard(false);
+             gameDealt_ = false;
              startGameAtOnce();
          }},
         {"onNewGameMenu",
@@ -243,6 +244,7 @@ void GameFramework::bindCommands() {
              music_.nextTrack();
              showScreen(kScreenNone);
              board_.clearBoard(false);
+             gameDealt_ = false;
              startGameAtOnce();
          }},
         {"onScoresNextGame",
@@ -256,6 +258,7 @@ void GameFramework::bindCommands() {
              music_.nextTrack();
              showScreen(kScreenNone);
              board_.clearBoard(false);
+             gameDealt_ = false;
              startGameAtOnce();
          }},
         {"onInfo1", [this] { showScreen(kScreenInfo1); }},
@@ -319,6 +322,7 @@ void GameFramework::bindCommands() {
         {"gameLayout",
          [this] {
              const uint32_t before = static_cast<uint32_t>(gameNumber_);
+             gameDealt_ = false;  // a preview behind the menu
              readNewGameScreen();
              const bool dealt = dealWithRetries();
              if (dealt) board_.placeAllTiles();
@@ -393,6 +397,7 @@ int32_t GameFramework::randomNumber() { return gRandom().draw(); }
 
 void GameFramework::loadCurrentLayout() {
     const std::string path = gInit().layoutPath();
+    gameDealt_ = false;
     if (!board_.loadLayout(path, 0)) gLog().printf("The layout %s could not be read.\n", path.c_str());
     showLayoutInfo(screens_[kScreenNewGame].get(), board_);
 }
@@ -438,6 +443,7 @@ void GameFramework::startGameAtOnce() {
         return;
     }
     gameState_ = kStatePlaying;
+    gameDealt_ = true;
     elapsedMs_ = 0;
     renewView();
     ++gamesPlayed_;
@@ -446,6 +452,7 @@ void GameFramework::startGameAtOnce() {
 void GameFramework::startNewDealPending() {
     showScreen(kScreenNone);
     board_.clearBoard(true);
+    gameDealt_ = false;
     gameState_ = kStateNewDeal;
 }
 
@@ -507,7 +514,9 @@ void GameFramework::advance(float step, uint32_t elapsedIncrement) {
             // The pictures advance as they are drawn (drawStartup).
             break;
         case kStatePlaying:
-            if (board_.won() && board_.tileCount() > 0) {
+            // Only a game that was dealt for play can be won: a cleared or
+            // merely loaded board has no tiles left either.
+            if (gameDealt_ && board_.won()) {
                 gameState_ = kStateWon;
                 winTimer_ = 0;
                 fireworksLeft_ = 0;
@@ -529,6 +538,7 @@ void GameFramework::advance(float step, uint32_t elapsedIncrement) {
             // Dealt once more, so that the tiles fly in.
             board_.deal(static_cast<uint32_t>(gameNumber_), 1, 6, std::max(1, faces_.count()));
             gameState_ = kStatePlaying;
+            gameDealt_ = true;
             elapsedMs_ = 0;
             renewView();
             ++gamesPlayed_;

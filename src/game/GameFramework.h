@@ -203,6 +203,8 @@ private:
     float uiWidth_ = 800, uiHeight_ = 600, uiOffsetX_ = 0, uiOffsetY_ = 0;
     bool loggedFirstFrame_ = false;
     bool quitting_ = false;
+    // The board holds a game dealt for play (not a preview, not cleared).
+    bool gameDealt_ = false;
     bool screensStale_ = false;
     std::chrono::steady_clock::time_point quitDeadline_;
 };

@@ -380,3 +380,17 @@ TEST_F(GameFrameworkTest, ALanguageSwitchRebuildsTheScreensInTheNewLanguage) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->selectedIndex(), german) << "the options screen is filled again";
 }
+
+// A board that was cleared for a new deal has no tiles left, yet playing on
+// it (here: resumed while the new deal still waits) is no win.
+TEST_F(GameFrameworkTest, PlayingABoardThatWasNotDealtIsNeverAWin) {
+    newGameOn("zz_pair");
+    ASSERT_EQ(game().gameState(), kStatePlaying);
+    ASSERT_TRUE(game().command("onRestart"));
+    ASSERT_EQ(game().gameState(), kStateNewDeal);
+    ASSERT_TRUE(game().board().won()) << "a cleared board has no tiles left";
+    ASSERT_TRUE(game().command("onContinue"));
+    ASSERT_EQ(game().gameState(), kStatePlaying);
+    for (int i = 0; i < 5; ++i) game().advance(0.04f, 40);
+    EXPECT_EQ(game().gameState(), kStatePlaying) << "no celebration for a board nobody played";
+}
