@@ -213,7 +213,8 @@ bool LayoutEditorFramework::save() {
     gInit().save();
     board_.setAuthor(controlText("author"));
     board_.setDescription(controlText("descr"));
-    if (!board_.saveLayout(layoutFilePath(name))) {
+    // Into the layouts folder the player may write (an installed copy's own one).
+    if (!board_.saveLayout(gInit().savedLayoutPath(gLocale().untranslate(name)))) {
         setStatus(fillStatus(gLocale().str("e_notsaved"), name));
         return false;
     }

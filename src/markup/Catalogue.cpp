@@ -75,6 +75,11 @@ const std::string& Catalogue::fileName(int i) const {
     return i >= 0 && i < count() ? names_[i] : none;
 }
 
+const std::string& Catalogue::folder(int i) const {
+    static const std::string none;
+    return i >= 0 && i < count() ? prefixes_[i] : none;
+}
+
 std::string Catalogue::path(int i) const { return i >= 0 && i < count() ? prefixes_[i] + names_[i] : std::string(); }
 
 std::string Catalogue::name(int i) const { return i >= 0 && i < count() ? catalogueName(names_[i]) : std::string(); }

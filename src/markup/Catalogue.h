@@ -35,6 +35,8 @@ public:
     const std::string& fileName(int i) const;
     // The folder prefix of entry i + its file name; "" when i is out of range.
     std::string path(int i) const;
+    // The folder prefix of entry i; "" when i is out of range.
+    const std::string& folder(int i) const;
     // The catalogue name of entry i; "" when i is out of range.
     std::string name(int i) const;
     // Position of the first entry whose catalogue name equals the lower-cased

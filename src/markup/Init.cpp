@@ -77,7 +77,10 @@ void Init::loadStartup() {
 
 std::string Init::savedLayoutPath(const std::string& name) const {
     if (!isPlainFileName(name)) return std::string();
-    return layoutsFolder() + name + ".qlw";
+    const int listed = layouts.find(name, -1);
+    if (listed < 0) return layoutsFolder() + name + ".qlw";
+    return layouts.folder(listed) == layoutsFolder() ? layouts.path(listed)
+                                                     : layoutsFolder() + layouts.fileName(listed);
 }
 
 void Init::onOpenTag(int tagId) {

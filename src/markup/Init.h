@@ -64,9 +64,11 @@ public:
     // The folder where saved layouts go: "layouts\", or the player's own
     // layouts folder in an installed copy.
     const std::string& layoutsFolder() const { return layouts.prefix(); }
-    // The file a layout of this name is saved to (layoutsFolder() + name +
-    // ".qlw"); "" when the name is not a plain file name, so that no name leads
-    // out of the folder.
+    // The file a layout of this name is saved to, always in layoutsFolder(): a
+    // listed layout's own file when it lies there, else a file of the listed
+    // one's file name (a shipped layout saved by the player takes its place in
+    // the list), else name + ".qlw". "" when the name is not a plain file name,
+    // so that no name leads out of the folder.
     std::string savedLayoutPath(const std::string& name) const;
 
     // The settings, as the rest of the program reads and changes them.

@@ -109,6 +109,9 @@ TEST_F(UserFilesTest, AnInstalledCopyKeepsTheConfigurationAndLayoutsInThePlayers
     ASSERT_EQ(init.layouts.count(), 2);
     EXPECT_EQ(init.layoutPath(), user_.data + "layouts\\Default.qlw");
     EXPECT_EQ(init.savedLayoutPath("Spiral"), user_.data + "layouts\\Spiral.qlw");
+    // Saving a listed layout writes the player's copy, never the shipped file.
+    EXPECT_EQ(init.savedLayoutPath("DEFAULT"), user_.data + "layouts\\Default.qlw");
+    EXPECT_EQ(init.savedLayoutPath("pyramid"), user_.data + "layouts\\pyramid.qlw");
     for (const char* unsafe : {"", "..", "../../x", "a/b", "..\\x"})
         EXPECT_EQ(init.savedLayoutPath(unsafe), "") << unsafe;
 
@@ -130,6 +133,7 @@ TEST_F(UserFilesTest, FromABuildFolderEverythingStaysInTheWorkingFolder) {
     EXPECT_EQ(init.layouts.count(), 2);
     EXPECT_EQ(init.layoutsFolder(), "layouts\\");
     EXPECT_EQ(init.savedLayoutPath("Castle"), "layouts\\Castle.qlw");
+    EXPECT_EQ(init.savedLayoutPath("Pyramid"), "layouts\\pyramid.qlw") << "the loaded file is replaced";
 }
 
 }  // namespace
