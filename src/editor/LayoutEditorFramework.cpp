@@ -93,7 +93,12 @@ LayoutEditorFramework::LayoutEditorFramework(const std::string& programPath)
     screen_ = std::make_unique<UILayout>(this);
     screen_->loadLayout(gInit().languagePath() + "\\editor.yml");
     screenHost_.addChild(screen_.get());
-    if (UIControl* focus = screen_->initialFocus()) focus->setFocus();
+    // The screen took its first focus while arranged, before it had a host:
+    // the host's focus path must lead to it.
+    if (screen_->focusEnd() != screen_.get())
+        screenHost_.setFocusedChild(screen_.get());
+    else if (UIControl* focus = screen_->initialFocus())
+        focus->setFocus();
     // The boxes hold no more than a layout file can store.
     for (const char* name : {"author", "descr"})
         if (auto* box = screen_->findControlAs<UIEdit>(name)) box->setMaxLength(kMaxTextBytes);
@@ -450,7 +455,12 @@ void LayoutEditorFramework::onFrame() {
                                           static_cast<float>(cursor_[2])) *
                         scene_.world();
     d->gpu().setRenderState(gpu::RS::AlphaBlendEnable, 1);
-    heap_.renderCursorCube(*d, marker, kStateColours[std::clamp(cursorState_, 0, 2)]);
+    const Color colour = kStateColours[std::clamp(cursorState_, 0, 2)];
+    // Behind tiles the marker still shows, faintly, so the cursor is never lost.
+    d->depthTest(false);
+    heap_.renderCursorCube(*d, marker, Color(colour.r, colour.g, colour.b, 0.3f));
+    d->depthTest(true);
+    heap_.renderCursorCube(*d, marker, colour);
     heap_.renderSparkles(*d, scene_);
 
     begin2D();

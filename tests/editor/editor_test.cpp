@@ -354,4 +354,12 @@ TEST_F(EditorTest, F10AndExitQuitAfterSavingTheConfiguration) {
     EXPECT_EQ(saved.editorLayout, "tower");
 }
 
+// The name box has the focus from the start: Backspace and letters edit it.
+TEST_F(EditorTest, TypingGoesToTheNameBox) {
+    start();
+    key(vk::Back, 7);
+    for (char c : std::string("made")) editor().onChar(c);
+    EXPECT_EQ(box("layout")->text(), "made");
+}
+
 }  // namespace
