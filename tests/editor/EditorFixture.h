@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ protected:
     // Starts the editor; configure runs on the configuration first (the
     // configured layout, the window).
     void start(const std::function<void(Init&)>& configure = nullptr) {
+        // A second start ends the first editor and its configuration first.
+        editor_.reset();
+        initInForce.reset();
+        init.reset();
         init = std::make_unique<Init>();
         initInForce = std::make_unique<ScopedService<ConfigService, Init>>(*init);
         if (configure) {

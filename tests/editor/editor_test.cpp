@@ -4,6 +4,7 @@
 // files with tiles the cube cannot hold.
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "EditorFixture.h"
 #include "board/Arcball.h"
@@ -360,6 +361,25 @@ TEST_F(EditorTest, TypingGoesToTheNameBox) {
     key(vk::Back, 7);
     for (char c : std::string("made")) editor().onChar(c);
     EXPECT_EQ(box("layout")->text(), "made");
+}
+
+// Both shipped languages give the editor its whole screen and every text.
+TEST_F(EditorTest, EveryLanguageHasTheScreenAndTheTexts) {
+    std::set<std::string> helpTexts;
+    for (const char* language : {"english", "german"}) {
+        start([&](Init& config) { config.languageIndex = config.languages.find(language, -1); });
+        ASSERT_NE(editor().screen(), nullptr);
+        for (const char* name :
+             {"layout", "author", "descr", "tileCount", "statusStr", "onLoad", "onSave", "onClear", "onExit"})
+            EXPECT_NE(editor().screen()->findControl(name), nullptr) << language << " " << name;
+        EXPECT_EQ(gInit().languages.name(gInit().languageIndex), language);
+        EXPECT_FALSE(editor().helpText().empty()) << language;
+        helpTexts.insert(editor().helpText());
+        for (const char* key : {"e_loaded", "e_notfound", "e_saved", "e_parity", "e_badname", "e_notsaved"})
+            EXPECT_NE(gLocale().str(key).find("%s"), std::string::npos) << language << " " << key;
+        EXPECT_NE(gLocale().str("e_dropped").find("%d"), std::string::npos) << language;
+    }
+    EXPECT_EQ(helpTexts.size(), 2u) << "each language has its own help";
 }
 
 }  // namespace
