@@ -15,12 +15,13 @@
 #include "sound/Sound.h"
 #include "ui/UIEdit.h"
 #include "ui/UILayout.h"
+#include "ui/UIManager.h"
 #include "ui/UITextControls.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kFieldOfView = 50.0f;
+constexpr float kFieldOfView = kViewFieldOfView;
 // The distance, in bounding radii, at which the heap fills the field of view.
 const float kZoom = 1.0f / std::sin(25.0f * kPi / 180.0f);
 const char* const kTitle = "Tessara Layout Editor";
@@ -106,8 +107,6 @@ LayoutEditorFramework::LayoutEditorFramework(const std::string& programPath)
     helpText_ = controlText("statusStr");
     load(true);
 
-    cursorMesh_.loadCms("mesh\\cursor.cms");
-    cursorMesh_.scale(0.00075f);
     HeapOptions options;
     options.shadow = gInit().shadow;
     options.bumpmap = options.mipmap = options.autorotate = false;
@@ -118,6 +117,12 @@ LayoutEditorFramework::LayoutEditorFramework(const std::string& programPath)
     music_.requestTrack(0);
     lastFrame_ = milliseconds();
 
+    // The UI manager asks the framework for held keys (Shift+Tab, Ctrl+V) and
+    // shows its cursor shapes on the pointer.
+    gUIManager().keyState = [this](int key) { return key >= 0 && key < 256 && keys[key]; };
+    gUIManager().defaultListener = this;
+    gUIManager().setCursorObject(&pointer_);
+
     maximized = !gInit().fullscreen && gInit().maximize;
     if (gInit().fullscreen)
         createWindow(kTitle, gInit().mode);
@@ -127,6 +132,9 @@ LayoutEditorFramework::LayoutEditorFramework(const std::string& programPath)
 
 LayoutEditorFramework::~LayoutEditorFramework() {
     if (screen_) screenHost_.removeChild(screen_.get());
+    gUIManager().keyState = nullptr;
+    gUIManager().defaultListener = nullptr;
+    gUIManager().setCursorObject(nullptr);
 }
 
 Image LayoutEditorFramework::loadIcon() { return loadProgramIcon(); }
@@ -320,13 +328,6 @@ void LayoutEditorFramework::onKeyDown(int key) {
 
 void LayoutEditorFramework::onChar(int ch) { screenHost_.character(ch); }
 
-float LayoutEditorFramework::uiX(int x) const {
-    return width > 0 ? static_cast<float>(x) * uiWidth_ / static_cast<float>(width) - uiOffsetX_ : 0.0f;
-}
-float LayoutEditorFramework::uiY(int y) const {
-    return height > 0 ? static_cast<float>(y) * uiHeight_ / static_cast<float>(height) - uiOffsetY_ : 0.0f;
-}
-
 void LayoutEditorFramework::onMouseMove(int x, int y) {
     pointerX_ = x;
     pointerY_ = y;
@@ -334,22 +335,15 @@ void LayoutEditorFramework::onMouseMove(int x, int y) {
         arcball_.drag(static_cast<float>(x), static_cast<float>(y));
         renewView();
     }
-    if (width > 0 && height > 0) {
-        // The ray from the eye through the pointer, in camera space.
-        const float t = std::tan(kFieldOfView * 0.5f * kPi / 180.0f);
-        const float shape = static_cast<float>(width) / static_cast<float>(height);
-        const float vx = (2.0f * static_cast<float>(x) / static_cast<float>(width) - 1.0f) * t * shape;
-        const float vy = (1.0f - 2.0f * static_cast<float>(y) / static_cast<float>(height)) * t;
-        scene_.pick(Vec3(), normalize(Vec3(vx, vy, 1.0f)));
-    }
-    screenHost_.mouseMove(uiX(x), uiY(y));
+    if (width > 0 && height > 0) scene_.pick(Vec3(), normalize(pointerRay(x, y, width, height)));
+    screenHost_.mouseMove(box_.x(x), box_.y(y));
 }
 
 void LayoutEditorFramework::onMouseDown(int button, int x, int y) {
     pointerX_ = x;
     pointerY_ = y;
     if (button == 1) {
-        screenHost_.mouseDown(button, uiX(x), uiY(y));
+        screenHost_.mouseDown(button, box_.x(x), box_.y(y));
     } else {
         arcball_.beginDrag(static_cast<float>(x), static_cast<float>(y));
         renewView();
@@ -358,7 +352,7 @@ void LayoutEditorFramework::onMouseDown(int button, int x, int y) {
 
 void LayoutEditorFramework::onMouseUp(int button, int x, int y) {
     if (button == 1) {
-        screenHost_.mouseUp(button, uiX(x), uiY(y));
+        screenHost_.mouseUp(button, box_.x(x), box_.y(y));
     } else {
         arcball_.endDrag();
         renewView();
@@ -366,18 +360,7 @@ void LayoutEditorFramework::onMouseUp(int button, int x, int y) {
 }
 
 void LayoutEditorFramework::onResize(int w, int h) {
-    // The 2D space holds the 800 x 600 box whole and widens (or heightens) it
-    // to the window's shape.
-    const float shape = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 4.0f / 3.0f;
-    if (shape >= 4.0f / 3.0f) {
-        uiWidth_ = 600.0f * shape;
-        uiHeight_ = 600.0f;
-    } else {
-        uiWidth_ = 800.0f;
-        uiHeight_ = 800.0f / shape;
-    }
-    uiOffsetX_ = (uiWidth_ - 800.0f) / 2;
-    uiOffsetY_ = (uiHeight_ - 600.0f) / 2;
+    box_.resize(w, h);
     screenHost_.setSize(800, 600);
     arcball_.setSize(w, h);
     renewView();
@@ -407,25 +390,15 @@ void LayoutEditorFramework::recreateWindow() {
 
 void LayoutEditorFramework::quit() {
     // A second request (or a journal that has ended) ends at once.
-    if (quitting_) {
+    if (fadeOut_.started()) {
         XFramework::quit();
         return;
     }
-    quitting_ = true;
     gInit().save();
-    music_.fadeOutAll();
-    quitDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(4500);
-}
-
-void LayoutEditorFramework::waitForFade() {
-    // The frames go on until the music has faded, so that the fade is heard.
-    const std::array<float, 2> fades = music_.fades();
-    if ((fades[0] <= 0 && fades[1] <= 0) || std::chrono::steady_clock::now() >= quitDeadline_) XFramework::quit();
+    fadeOut_.start(music_);
 }
 
 // ---- the frame
-
-void LayoutEditorFramework::begin2D() { device()->begin2D(-uiOffsetX_, uiWidth_, -uiOffsetY_, uiHeight_); }
 
 void LayoutEditorFramework::onFrame() {
     XDevice* d = device();
@@ -435,7 +408,8 @@ void LayoutEditorFramework::onFrame() {
     lastFrame_ = now;
     spinAngle_ += 100.0f * step;
     if (spinAngle_ > 360.0f) spinAngle_ -= 360.0f;
-    if (quitting_) waitForFade();
+    // The frames go on until the music has faded, so that the fade is heard.
+    if (fadeOut_.started() && fadeOut_.finished(music_)) XFramework::quit();
 
     screenHost_.update(step);
     // The spark wanders over the heap and the hovered tile sparkles.
@@ -463,11 +437,11 @@ void LayoutEditorFramework::onFrame() {
     heap_.renderCursorCube(*d, marker, colour);
     heap_.renderSparkles(*d, scene_);
 
-    begin2D();
+    box_.begin2D(*d);
     d->textScale = 16.0f;
     screenHost_.draw();
     if (gInit().fps) d->drawTextF(defaultFont(), 5, 20, kOpaqueWhite, "FPS=%0.1f", fps);
-    drawPointer();
+    pointer_.draw(*d, pointerX_, pointerY_, width, height, spinAngle_);
     d->endFrame();
 }
 
@@ -508,30 +482,4 @@ void LayoutEditorFramework::drawGrid() {
     drawLines(lines, static_cast<uint32_t>(n / 2));
     d->opaque();
     d->enableLight(true);
-}
-
-void LayoutEditorFramework::drawPointer() {
-    XDevice* d = device();
-    if (cursorMesh_.indexCount() == 0 || pointerX_ < 0 || width <= 0 || height <= 0) return;
-    const float shape = static_cast<float>(width) / static_cast<float>(height);
-    d->begin3D(kFieldOfView, shape, 0.1f, 500.0f);
-    // Over everything: the depth of the scene is forgotten first.
-    d->gpu().clear(gpu::ClearZBuffer, 0, 1.0f, 0);
-    const float t = std::tan(kFieldOfView * 0.5f * kPi / 180.0f);
-    const Vec3 tip((2.0f * static_cast<float>(pointerX_) / static_cast<float>(width) - 1.0f) * t * shape,
-                   (1.0f - 2.0f * static_cast<float>(pointerY_) / static_cast<float>(height)) * t, 1.0f);
-    const float degree = kPi / 180.0f;
-    const Mat4 world = Mat4::rotationZ(spinAngle_ * degree) * Mat4::rotationY(-45.0f * degree) *
-                       Mat4::rotationX(-55.0f * degree) * Mat4::translation(tip);
-    gpu::Material material;
-    material.diffuse = Color(1.0f, 0.9f, 0.7f, 1.0f);
-    material.ambient = Color(0.5f, 0.45f, 0.35f, 1.0f);
-    material.specular = Color(0, 0, 0, 1);
-    material.emissive = Color(0.2f, 0, 0, 1);
-    material.power = 0;
-    d->opaque();
-    d->bindTexture(nullptr, 0);
-    d->setMaterial(material);
-    d->setWorldMatrix(world);
-    cursorMesh_.drawAll();
 }

@@ -13,6 +13,7 @@
 
 #include "app/Framework.h"
 #include "app/HeapView.h"
+#include "app/ScreenSpace.h"
 #include "board/Arcball.h"
 #include "board/Board.h"
 #include "board/BoardScene.h"
@@ -95,20 +96,16 @@ private:
     void refreshCursorState();
     void toggleFullScreen();
     void recreateWindow();
-    void waitForFade();
-    // Window coordinates to the screen's 800 x 600 space (centred, undistorted).
-    float uiX(int x) const;
-    float uiY(int y) const;
-    void begin2D();
     void drawGrid();
-    void drawPointer();
 
     Board board_;
     BoardScene scene_;
     HeapView heap_;
     YMusicPlayer music_;
     Arcball arcball_;
-    XMeshVN cursorMesh_;
+    PointerMarker pointer_;
+    ScreenBox box_;
+    MusicFadeOut fadeOut_;
     UIControl screenHost_;
     std::unique_ptr<UILayout> screen_;
 
@@ -118,8 +115,4 @@ private:
     float spinAngle_ = 0;
     uint32_t lastFrame_ = 0;
     int pointerX_ = -1, pointerY_ = -1;
-    // The 2D space: the screen's 800 x 600 box centred in uiWidth_ x uiHeight_.
-    float uiWidth_ = 800, uiHeight_ = 600, uiOffsetX_ = 0, uiOffsetY_ = 0;
-    bool quitting_ = false;
-    std::chrono::steady_clock::time_point quitDeadline_;
 };

@@ -29,7 +29,7 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kFieldOfView = 50.0f;
+constexpr float kFieldOfView = kViewFieldOfView;
 // The distance, in bounding radii, at which the heap fills the field of view.
 const float kZoom = 1.0f / std::sin(25.0f * kPi / 180.0f);
 // One press of an arrow key turns the heap by three degrees.
@@ -97,9 +97,6 @@ int winStage(float t0, float t1) {
 GameFramework::GameFramework(const std::string& programPath)
     : XFramework(programPath), hooks_(effects_), board_(gRandom(), &hooks_), scene_(board_, gRandom()) {
     screenHost_.setSize(800, 600);
-    pointer_.loadCms("mesh\\cursor.cms");
-    // A third larger than the dart was drawn for: it must read on busy backgrounds.
-    pointer_.scale(0.001f);
     gRandom().seed(milliseconds());
     openSound(uiSoundBuffer_, "sound\\ui.ogg");
     openSound(winSoundBuffer_, "sound\\win.ogg");
@@ -130,7 +127,7 @@ GameFramework::GameFramework(const std::string& programPath)
     gUIManager().keyState = [this](int key) { return key >= 0 && key < 256 && keys[key]; };
     gUIManager().clickSound = [this] { playUiSound(); };
     gUIManager().defaultListener = this;
-    gUIManager().setCursorObject(&pointerShape_);
+    gUIManager().setCursorObject(&pointer_);
 
     maximized = !gInit().fullscreen && gInit().maximize;
     if (gInit().fullscreen)
@@ -632,7 +629,8 @@ void GameFramework::onFrame() {
     const float step = std::min(static_cast<float>(delta) * 0.001f, 0.04f);
     turnAngle_ = std::fmod(turnAngle_ + step * 100.0f, 360.0f);
 
-    if (quitting_) waitForFade();
+    // The frames go on until the music has faded, so that the fade is heard.
+    if (fadeOut_.started() && fadeOut_.finished(music_)) XFramework::quit();
     advance(step, std::min<uint32_t>(delta, 500));
     if (gameState_ == kStateStartup)
         drawStartup(step);
@@ -661,19 +659,14 @@ void GameFramework::drawStartup(float step) {
     }
 }
 
-void GameFramework::begin2D() {
-    // The screens' 800 x 600 box, centred and undistorted in a window of any shape.
-    device()->begin2D(-uiOffsetX_, uiWidth_, -uiOffsetY_, uiHeight_);
-}
-
 void GameFramework::drawBackground() {
     XDevice* d = device();
-    begin2D();
+    box_.begin2D(*d);
     if (!background_ || !background_->texture()) return;
     gpu::Device& gpu = d->gpu();
     // The picture (4:3) covers the whole window; what sticks out is cut off evenly.
-    const float left = -uiOffsetX_, top = -uiOffsetY_, right = left + uiWidth_, bottom = top + uiHeight_;
-    const float shown = (uiWidth_ / uiHeight_) / (4.0f / 3.0f);
+    const float left = box_.left(), top = box_.top(), right = left + box_.width(), bottom = top + box_.height();
+    const float shown = (box_.width() / box_.height()) / (4.0f / 3.0f);
     float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
     if (shown > 1) {
         v0 = 0.5f - 0.5f / shown;
@@ -711,14 +704,14 @@ void GameFramework::drawBoardView(float step) {
     heap_.render(*d, scene_);
     effects_.draw(true, scene_.world());
     // The panel keeps to the window's bottom right corner.
-    d->begin2D(-2 * uiOffsetX_, uiWidth_, -2 * uiOffsetY_, uiHeight_);
+    box_.begin2DCorner(*d);
     infoPanel_.draw(static_cast<uint32_t>(gameNumber_), static_cast<uint32_t>(elapsedMs_ / 1000), board_.tilesLeft(),
                     static_cast<int>(board_.pairs().size()), board_.verdict());
-    begin2D();
+    box_.begin2D(*d);
     d->textScale = 16.0f;
     if (gInit().fps) d->drawTextF(defaultFont(), 5, 20, Color(1, 0, 0, 1), "FPS=%0.1f", fps);
     effects_.updateAndDrawTexts(step);
-    drawPointer();
+    pointer_.draw(*d, pointerX_, pointerY_, width, height, turnAngle_);
     d->endFrame();
 }
 
@@ -745,65 +738,19 @@ void GameFramework::drawScreenView(float step) {
         heap_.render(*d, scene_);
     }
     effects_.draw(false, scene_.world());
-    begin2D();
+    box_.begin2D(*d);
     d->textScale = 16.0f;
     screenHost_.draw();
     if (gInit().fps) d->drawTextF(defaultFont(), 5, 20, Color(1, 0, 0, 1), "FPS=%0.1f", fps);
     effects_.updateAndDrawTexts(step);
-    drawPointer();
+    pointer_.draw(*d, pointerX_, pointerY_, width, height, turnAngle_);
     d->endFrame();
-}
-
-void GameFramework::drawPointer() {
-    XDevice* d = device();
-    if (pointer_.indexCount() == 0 || pointerX_ < 0 || width <= 0 || height <= 0) return;
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    d->begin3D(kFieldOfView, aspect, 0.1f, 500.0f);
-    // Over everything: the depth of the scene is forgotten first.
-    d->gpu().clear(gpu::ClearZBuffer, 0, 1.0f, 0);
-    const float t = std::tan(kFieldOfView * 0.5f * kPi / 180.0f);
-    const Vec3 tip((2.0f * static_cast<float>(pointerX_) / static_cast<float>(width) - 1.0f) * t * aspect,
-                   (1.0f - 2.0f * static_cast<float>(pointerY_) / static_cast<float>(height)) * t, 1.0f);
-    // The dart points along +z; it is turned to point up and left into the
-    // screen, spinning about its own axis, its tip on the pointer.
-    static const Vec3 aim = normalize(Vec3(-0.55f, 0.65f, 0.55f));
-    static const Vec3 axis = normalize(cross(Vec3(0, 0, 1), aim));
-    static const float tilt = std::acos(aim.z);
-    const Mat4 world =
-        Mat4::rotationZ(turnAngle_ * kPi / 180.0f) * Mat4::rotationAxis(axis, tilt) * Mat4::translation(tip);
-    gpu::Material gold;
-    gold.diffuse = Color(1.0f, 0.8f, 0.3f, 1.0f);
-    gold.ambient = Color(0.6f, 0.4f, 0.1f, 1.0f);
-    gold.emissive = Color(0.15f, 0.1f, 0.0f, 1.0f);
-    d->opaque();
-    d->bindTexture(nullptr, 0);
-    d->setMaterial(gold);
-    d->setWorldMatrix(world);
-    pointer_.drawAll();
 }
 
 // ---- input
 
-float GameFramework::uiX(int x) const {
-    return width > 0 ? static_cast<float>(x) * uiWidth_ / static_cast<float>(width) - uiOffsetX_ : 0.0f;
-}
-float GameFramework::uiY(int y) const {
-    return height > 0 ? static_cast<float>(y) * uiHeight_ / static_cast<float>(height) - uiOffsetY_ : 0.0f;
-}
-
 void GameFramework::onResize(int w, int h) {
-    // The 2D space holds the 800 x 600 box whole and widens (or heightens) it
-    // to the window's shape.
-    const float shape = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 4.0f / 3.0f;
-    if (shape >= 4.0f / 3.0f) {
-        uiWidth_ = 600.0f * shape;
-        uiHeight_ = 600.0f;
-    } else {
-        uiWidth_ = 800.0f;
-        uiHeight_ = 800.0f / shape;
-    }
-    uiOffsetX_ = (uiWidth_ - 800.0f) / 2;
-    uiOffsetY_ = (uiHeight_ - 600.0f) / 2;
+    box_.resize(w, h);
     screenHost_.setSize(800, 600);
     arcball_.setSize(w, h);
     renewView();
@@ -818,18 +765,14 @@ void GameFramework::onResize(int w, int h) {
 
 void GameFramework::pickAtPointer() {
     if (width <= 0 || height <= 0 || pointerX_ < 0) return;
-    const float t = std::tan(kFieldOfView * 0.5f * kPi / 180.0f);
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const float x = (2.0f * static_cast<float>(pointerX_) / static_cast<float>(width) - 1.0f) * t * aspect;
-    const float y = (1.0f - 2.0f * static_cast<float>(pointerY_) / static_cast<float>(height)) * t;
-    scene_.pick(Vec3(), normalize(Vec3(x, y, 1.0f)));
+    scene_.pick(Vec3(), normalize(pointerRay(pointerX_, pointerY_, width, height)));
 }
 
 void GameFramework::onMouseMove(int x, int y) {
     pointerX_ = x;
     pointerY_ = y;
     if (gameState_ == kStateMenus) {
-        screenHost_.mouseMove(uiX(x), uiY(y));
+        screenHost_.mouseMove(box_.x(x), box_.y(y));
         return;
     }
     if (arcball_.dragging()) {
@@ -844,7 +787,7 @@ void GameFramework::onMouseDown(int button, int x, int y) {
     pointerY_ = y;
     switch (gameState_) {
         case kStateMenus:
-            screenHost_.mouseDown(button, uiX(x), uiY(y));
+            screenHost_.mouseDown(button, box_.x(x), box_.y(y));
             break;
         case kStateWon:
             if (winTimer_ > 1.1f) winTimer_ = 60.0f;
@@ -872,7 +815,7 @@ void GameFramework::onMouseUp(int button, int x, int y) {
         arcball_.endDrag();
         renewView();
     }
-    if (gameState_ == kStateMenus) screenHost_.mouseUp(button, uiX(x), uiY(y));
+    if (gameState_ == kStateMenus) screenHost_.mouseUp(button, box_.x(x), box_.y(y));
     rebuildScreensIfAsked();
 }
 
@@ -1007,20 +950,12 @@ void GameFramework::onExit() { quit(); }
 
 void GameFramework::quit() {
     // A second request (or a journal that has ended) ends at once.
-    if (quitting_) {
+    if (fadeOut_.started()) {
         XFramework::quit();
         return;
     }
-    quitting_ = true;
     gInit().save();
     // A ranked result not yet named is kept with the name typed so far.
     gScores().saveIfPending(screens_[kScreenScores].get());
-    music_.fadeOutAll();
-    quitDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(4500);
-}
-
-void GameFramework::waitForFade() {
-    // The frames go on until the music has faded, so that the fade is heard.
-    const std::array<float, 2> fades = music_.fades();
-    if ((fades[0] <= 0 && fades[1] <= 0) || std::chrono::steady_clock::now() >= quitDeadline_) XFramework::quit();
+    fadeOut_.start(music_);
 }

@@ -19,6 +19,7 @@
 #include "app/Framework.h"
 #include "app/GameEffects.h"
 #include "app/HeapView.h"
+#include "app/ScreenSpace.h"
 #include "board/Arcball.h"
 #include "board/Board.h"
 #include "board/BoardScene.h"
@@ -142,20 +143,14 @@ private:
     // Loads the screens again after a language change, outside any screen's event.
     void rebuildScreensIfAsked();
     void playUiSound();
-    // Ends the main loop once the music has faded out (or after its fade time).
-    void waitForFade();
+
     // A random number as the C library's rand gives it: 0..32767 from the one generator.
     int32_t randomNumber();
-    // Window coordinates to the screens' 800 x 600 space (centred, undistorted).
-    float uiX(int x) const;
-    float uiY(int y) const;
     void drawBackground();
-    // 2D drawing in the screens' space (see uiX).
-    void begin2D();
+
     void drawBoardView(float step);
     void drawStartup(float step);
-    // The spinning 3D pointer at the mouse position, over everything else.
-    void drawPointer();
+
     void drawScreenView(float step);
 
     // Effects come first: the board's hooks reach them from the first deal on.
@@ -167,13 +162,9 @@ private:
     TileFaces faces_;
     Arcball arcball_;
     Emblem emblem_;
-    XMeshVN pointer_;
-    // The shape the screens ask of the pointer: 0 normal, 2 over something
-    // clickable (it glows), 3 while clicking (it dips).
-    struct PointerShape : UICursor {
-        int code = 0;
-        void setShape(int shape) override { code = shape; }
-    } pointerShape_;
+    PointerMarker pointer_;
+    ScreenBox box_;
+    MusicFadeOut fadeOut_;
     InfoPanel infoPanel_;
     std::unique_ptr<SplashPlayer> intro_;
     UIControl screenHost_;
@@ -199,12 +190,9 @@ private:
     float turnAngle_ = 0;
     float previewAngle_ = 0;
     int pointerX_ = -1, pointerY_ = -1;
-    // The 2D space: the screens' 800 x 600 box centred in uiWidth_ x uiHeight_.
-    float uiWidth_ = 800, uiHeight_ = 600, uiOffsetX_ = 0, uiOffsetY_ = 0;
+
     bool loggedFirstFrame_ = false;
-    bool quitting_ = false;
     // The board holds a game dealt for play (not a preview, not cleared).
     bool gameDealt_ = false;
     bool screensStale_ = false;
-    std::chrono::steady_clock::time_point quitDeadline_;
 };
