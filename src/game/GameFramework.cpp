@@ -203,13 +203,7 @@ void GameFramework::bindCommands() {
         {"onNewGame",
          [this] {
              readNewGameScreen();
-             if (gInit().backgroundChoice == 0) loadBackground(true);
-             takeOverChosenTileset();
-             music_.nextTrack();
-             showScreen(kScreenNone);
-             board_.clearBoard(false);
-             gameDealt_ = false;
-             startGameAtOnce();
+             beginGame();
          }},
         {"onNewGameMenu",
          [this] {
@@ -236,27 +230,15 @@ void GameFramework::bindCommands() {
         {"onScoresNewGame",
          [this] {
              gScores().endNameEntry(screens_[kScreenScores].get());
-             if (gInit().backgroundChoice == 0) loadBackground(true);
-             takeOverChosenTileset();
-             music_.nextTrack();
-             showScreen(kScreenNone);
-             board_.clearBoard(false);
-             gameDealt_ = false;
-             startGameAtOnce();
+             beginGame();
          }},
         {"onScoresNextGame",
          [this] {
              gScores().endNameEntry(screens_[kScreenScores].get());
-             if (gInit().backgroundChoice == 0) loadBackground(true);
              const int count = gInit().layouts.count();
              if (count > 0) gInit().layoutIndex = (gInit().layoutIndex + 1) % count;
              loadCurrentLayout();
-             takeOverChosenTileset();
-             music_.nextTrack();
-             showScreen(kScreenNone);
-             board_.clearBoard(false);
-             gameDealt_ = false;
-             startGameAtOnce();
+             beginGame();
          }},
         {"onInfo1", [this] { showScreen(kScreenInfo1); }},
         {"onInfo2", [this] { showScreen(kScreenInfo2); }},
@@ -428,6 +410,16 @@ bool GameFramework::dealWithRetries() {
         board_.deal(static_cast<uint32_t>(gameNumber_), 1, 6, faces);
     }
     return true;
+}
+
+void GameFramework::beginGame() {
+    if (gInit().backgroundChoice == 0) loadBackground(true);
+    takeOverChosenTileset();
+    music_.nextTrack();
+    showScreen(kScreenNone);
+    board_.clearBoard(false);
+    gameDealt_ = false;
+    startGameAtOnce();
 }
 
 void GameFramework::startGameAtOnce() {

@@ -113,6 +113,10 @@ public:
 private:
     void loadScreens();
     void bindCommands();
+    // A new game from the menus: a new random background if that is the
+    // choice, the chosen tileset, the next tune, the board cleared without
+    // effects, then the deal at once.
+    void beginGame();
     void startGameAtOnce();
     // Deals gameNumber; while the deal is proven lost and fewer than five
     // retries were made, deals a new random number. False when the layout
