@@ -22,6 +22,7 @@
 #include "platform/Platform.h"
 #include "render/Locale.h"
 #include "sound/Sound.h"
+#include "support/GameFolder.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 #include "ui/UIEdit.h"
@@ -31,19 +32,9 @@
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        namespace fs = std::filesystem;
-        const fs::path game = TESSARA_GAME_DIR;
-        ASSERT_TRUE(fs::exists(game / "ui" / "english" / "editor.yml") && fs::exists(game / "layouts" / "default.qlw"))
-            << "the game content is not built in " << game << " (target tessara_content)";
         folder.enter();
-        for (const fs::directory_entry& entry : fs::directory_iterator(game)) {
-            const std::string name = entry.path().filename().string();
-            if (!entry.is_directory() || name == "layouts" || name == "music") continue;
-            fs::create_directory_symlink(entry.path(), name);
-        }
-        fs::copy_file(game / "configs.yml", "configs.yml");
-        fs::create_directory("music");
-        fs::copy(game / "layouts", "layouts");
+        ASSERT_TRUE(support::fillGameFolder(TESSARA_GAME_DIR, {"ui/english/editor.yml", "layouts/default.qlw"},
+                                            support::ShippedLayouts::Copied));
         setPlatform(&platform);
         platform.clock = 1000;
     }
@@ -76,9 +67,7 @@ protected:
     LayoutEditorFramework& editor() { return *editor_; }
 
     static void writeLayout(const std::string& name, const std::vector<TilePos>& tiles) {
-        const std::vector<uint8_t> bytes = layoutBytes(tiles);
-        std::ofstream out("layouts/" + name + ".qlw", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        support::writeBytes("layouts/" + name + ".qlw", layoutBytes(tiles));
     }
     static std::string fileBytes(const std::string& path) {
         std::ifstream in(path, std::ios::binary);

@@ -26,6 +26,7 @@
 #include "render/Locale.h"
 #include "shell/Random.h"
 #include "sound/Sound.h"
+#include "support/GameFolder.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 #include "ui/UIEdit.h"
@@ -51,36 +52,17 @@ protected:
     }
 
     void SetUp() override {
-        namespace fs = std::filesystem;
-        const fs::path game = TESSARA_GAME_DIR;
-        ASSERT_TRUE(fs::exists(game / "ui") && fs::exists(game / "layouts" / "default.qlw"))
-            << "the game content is not built in " << game << " (target tessara_content)";
         folder.enter();
-        for (const fs::directory_entry& entry : fs::directory_iterator(game)) {
-            const std::string name = entry.path().filename().string();
-            if (!entry.is_directory() || name == "layouts" || name == "music") continue;
-            fs::create_directory_symlink(entry.path(), name);
-        }
-        fs::copy_file(game / "configs.yml", "configs.yml");
-        fs::create_directory("music");
-        fs::create_directory("layouts");
-        for (const fs::directory_entry& entry : fs::directory_iterator(game / "layouts"))
-            fs::create_symlink(entry.path(), fs::path("layouts") / entry.path().filename());
-        for (const ExtraLayout& layout : extraLayouts()) {
-            const std::vector<uint8_t> bytes = layoutBytes(layout.tiles);
-            std::ofstream out(std::string("layouts/") + layout.name + ".qlw", std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
+        ASSERT_TRUE(
+            support::fillGameFolder(TESSARA_GAME_DIR, {"ui", "layouts/default.qlw"}, support::ShippedLayouts::Linked));
+        for (const ExtraLayout& layout : extraLayouts())
+            support::writeBytes(std::string("layouts/") + layout.name + ".qlw", layoutBytes(layout.tiles));
 
         // Ten results without hints for the test layouts: a game won with the
         // help of automatic play never ranks, so it ends on the end menu.
-        {
-            ScoreGroups groups;
-            for (const char* key : {"Zz_pair", "Zz_cube"}) groups[key].assign(10, ScoreEntry{"Best", 1, 0, 0});
-            const std::vector<uint8_t> bytes = ScoreTable::encode(groups);
-            std::ofstream out("scores.dat", std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
+        ScoreGroups groups;
+        for (const char* key : {"Zz_pair", "Zz_cube"}) groups[key].assign(10, ScoreEntry{"Best", 1, 0, 0});
+        support::writeBytes("scores.dat", ScoreTable::encode(groups));
         setPlatform(&platform);
         platform.clock = 1000;
         gSplashSequence().clear();

@@ -113,43 +113,36 @@ protected:
     UITracker missingSlider{nullptr, "", 0, 0, Color(), Color(), Color()};
 };
 
+// The values of a configuration that the screen shows.
+struct Values {
+    int language, layout, tileset, background;
+    float soundVolume, musicVolume;
+    bool shadow, bumpmap, mipmap, autorotate, lightning, fullscreen;
+    const char* mode;
+};
+void setValues(Init& c, const Values& v) {
+    c.languageIndex = v.language;
+    c.layoutIndex = v.layout;
+    c.tilesetIndex = v.tileset;
+    c.backgroundChoice = v.background;
+    c.soundVolume = v.soundVolume;
+    c.musicVolume = v.musicVolume;
+    c.shadow = v.shadow;
+    c.bumpmap = v.bumpmap;
+    c.mipmap = v.mipmap;
+    c.autorotate = v.autorotate;
+    c.lightning = v.lightning;
+    c.fullscreen = v.fullscreen;
+    c.mode = v.mode;
+}
 // Two configurations that differ in every value the screen shows.
-void setUpFirst(Init& c) {
-    c.languageIndex = 1;
-    c.layoutIndex = 2;
-    c.tilesetIndex = 1;
-    c.backgroundChoice = 2;
-    c.soundVolume = 0.25f;
-    c.musicVolume = 0.5f;
-    c.shadow = true;
-    c.bumpmap = false;
-    c.mipmap = true;
-    c.autorotate = false;
-    c.lightning = true;
-    c.fullscreen = true;
-    c.mode = "1024x768:32@75";
-}
-void setUpSecond(Init& c) {
-    c.languageIndex = 0;
-    c.layoutIndex = 0;
-    c.tilesetIndex = 0;
-    c.backgroundChoice = 0;
-    c.soundVolume = 1.0f;
-    c.musicVolume = 0.0f;
-    c.shadow = false;
-    c.bumpmap = true;
-    c.mipmap = false;
-    c.autorotate = true;
-    c.lightning = false;
-    c.fullscreen = false;
-    c.mode = "800x600:16@60";
-}
+const Values kFirst{1, 2, 1, 2, 0.25f, 0.5f, true, false, true, false, true, true, "1024x768:32@75"};
+const Values kSecond{0, 0, 0, 0, 1.0f, 0.0f, false, true, false, true, false, false, "800x600:16@60"};
 
 TEST_P(OptionsTest, EveryControlShowsItsValueAndIsTakenBack) {
-    using Setup = void (*)(Init&);
-    const std::pair<Setup, Setup> orders[] = {{setUpFirst, setUpSecond}, {setUpSecond, setUpFirst}};
-    for (auto [from, into] : orders) {
-        from(*config);
+    const std::pair<Values, Values> orders[] = {{kFirst, kSecond}, {kSecond, kFirst}};
+    for (const auto& [from, into] : orders) {
+        setValues(*config, from);
         fillOptions(screen.get(), *config, modes);
         SCOPED_TRACE(config->mode);
         struct Shown {
@@ -174,8 +167,8 @@ TEST_P(OptionsTest, EveryControlShowsItsValueAndIsTakenBack) {
         // Taken into a configuration holding the other values, the screen
         // gives back what it showed (volumes and background are taken at once).
         Init expected;
-        from(expected);
-        into(*config);
+        setValues(expected, from);
+        setValues(*config, into);
         apply();
         EXPECT_EQ(config->languageIndex, expected.languageIndex);
         EXPECT_EQ(config->layoutIndex, expected.layoutIndex);
@@ -197,7 +190,7 @@ TEST_P(OptionsTest, EveryControlShowsItsValueAndIsTakenBack) {
 }
 
 TEST_P(OptionsTest, ApplyRunsItsStepsInOrderAndReportsTheLanguage) {
-    setUpSecond(*config);
+    setValues(*config, kSecond);
     fillOptions(screen.get(), *config, modes);
     list("tileset").setIndex(1);
     list("layout").setIndex(2);
@@ -218,7 +211,7 @@ TEST_P(OptionsTest, ApplyRunsItsStepsInOrderAndReportsTheLanguage) {
 }
 
 TEST_P(OptionsTest, CancelLeavesTheLayout) {
-    setUpFirst(*config);
+    setValues(*config, kFirst);
     const std::string saved = config->documentText();
     fillOptions(screen.get(), *config, modes);
     // The player steps the layout list, then cancels: the screen is filled again.
@@ -326,7 +319,7 @@ TEST_P(OptionsTest, AWindowHidesTheModeLists) {
 }
 
 TEST_P(OptionsTest, VolumesAndBackgroundTakeEffectAtOnce) {
-    setUpFirst(*config);
+    setValues(*config, kFirst);
     fillOptions(screen.get(), *config, modes);
     struct Case {
         const char* slider;
