@@ -4,21 +4,14 @@
 // the cursor keys and Space, F2, F10. The saved file holds those tiles and the
 // board tool deals it.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
+#include "GameCopy.h"
 #include "board/Board.h"
-#include "platform/Files.h"
 #include "platform/Image.h"
 #include "shell/Random.h"
 
@@ -56,56 +49,11 @@ struct Journal {
 
 // The program and its content beside it, but a layouts folder of its own: the
 // editor writes there, never into the build's content.
-struct EditorCopy {
-    explicit EditorCopy(const std::string& name) {
-        folder = kOutput + "/editor_" + name + "/";
-        runtimeDir = kOutput + "/editor_runtime_" + name;
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::create_directories(runtimeDir);
-        fs::copy_file(kGameDir + "/tessara", folder + "tessara");
-        fs::copy_file(kGameDir + "/configs.yml", folder + "configs.yml");
-        for (const fs::directory_entry& entry : fs::directory_iterator(kGameDir)) {
-            if (!entry.is_directory()) continue;
-            const std::string sub = entry.path().filename().string();
-            if (sub == "layouts")
-                fs::copy(entry.path(), folder + sub);
-            else
-                fs::create_directory_symlink(entry.path(), folder + sub);
-        }
-    }
+struct EditorCopy : e2e::GameCopy {
+    explicit EditorCopy(const std::string& name)
+        : e2e::GameCopy(kOutput + "/editor_" + name, kOutput + "/editor_runtime_" + name, {"layouts"}) {}
 
-    int replay(const Journal& journal) const {
-        const std::string path = folder + "journal.txt";
-        std::ofstream(path) << journal.text.str();
-        pid_t pid = fork();
-        if (pid == 0) {
-            setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
-            std::string program = folder + "tessara", editor = "-e", flag = "--replay";
-            char* argv[] = {program.data(), editor.data(), flag.data(), const_cast<char*>(path.c_str()), nullptr};
-            execv(program.c_str(), argv);
-            _exit(98);
-        }
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > until) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string log() const {
-        std::string text;
-        readFile(folder + "log.txt", text);
-        return text;
-    }
-
-    std::string folder, runtimeDir;
+    int replay(const Journal& journal) const { return e2e::GameCopy::replay(journal.text.str(), {"-e"}); }
 };
 
 // Pixels in the middle half of the picture whose colour is mostly one channel.
@@ -163,11 +111,7 @@ TEST(Editor, PlacesThreePairsSavesThemAndTheBoardToolDealsTheFile) {
     EXPECT_GT(strongPixels(empty, 1), 200) << "no green marker";
     EXPECT_GT(strongPixels(full, 2), 200) << "no blue marker";
     EXPECT_LT(strongPixels(full, 1), strongPixels(empty, 1) / 2);
-    const std::string config = [&] {
-        std::string text;
-        readFile(editor.folder + "config.yml", text);
-        return text;
-    }();
+    const std::string config = editor.config();
     EXPECT_NE(config.find("layout=\"made\""), std::string::npos) << config;
 }
 

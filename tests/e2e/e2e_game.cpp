@@ -4,26 +4,17 @@
 // start-up pictures, the menus, a game won by automatic play and its
 // celebration, the keys of play, full screen and the German screens.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "GameCopy.h"
 #include "game/Scores.h"
-#include "platform/Files.h"
 #include "platform/Image.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -65,8 +56,7 @@ struct Journal {
 // The game's settings as the player's config.yml holds them: the shipped
 // defaults (without their start-up pictures) with a few values replaced.
 std::string playerConfig(const std::string& layout, const std::string& language, bool fullscreen) {
-    std::string shipped;
-    readFile(kGameDir + "/configs.yml", shipped);
+    const std::string shipped = e2e::readText(kGameDir + "/configs.yml");
     std::string out;
     std::istringstream in(shipped);
     for (std::string line; std::getline(in, line);)
@@ -77,21 +67,12 @@ std::string playerConfig(const std::string& layout, const std::string& language,
     return out;
 }
 
-// A folder with a copy of the program, the shipped content linked beside it
-// and a config.yml; the runtime folder (the single-instance lock) is its own.
-struct GameCopy {
+// The game in a folder of its own (game_<name>/) with a config.yml of the
+// player's: the layout and language given, in a window.
+struct GameCopy : e2e::GameCopy {
     explicit GameCopy(const std::string& name, const std::string& layout = "default",
-                      const std::string& language = "english") {
-        folder = kOutput + "/game_" + name + "/";
-        runtimeDir = kOutput + "/game_runtime_" + name;
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::create_directories(runtimeDir);
-        fs::copy_file(kGameDir + "/tessara", folder + "tessara");
-        fs::copy_file(kGameDir + "/configs.yml", folder + "configs.yml");
-        for (const fs::directory_entry& entry : fs::directory_iterator(kGameDir))
-            if (entry.is_directory())
-                fs::create_directory_symlink(entry.path(), folder + entry.path().filename().string());
+                      const std::string& language = "english")
+        : e2e::GameCopy(kOutput + "/game_" + name, kOutput + "/game_runtime_" + name) {
         writeConfig(playerConfig(layout, language, false));
     }
 
@@ -107,52 +88,7 @@ struct GameCopy {
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
-    std::string config() const {
-        std::string text;
-        readFile(folder + "config.yml", text);
-        return text;
-    }
-
-    std::string log() const {
-        std::string text;
-        readFile(folder + "log.txt", text);
-        return text;
-    }
-
-    // Replays the journal to its end; answers the exit code, -1 when the
-    // program had to be killed after two minutes.
-    int replay(const Journal& journal) const {
-        const std::string path = folder + "journal.txt";
-        std::ofstream(path) << journal.text.str();
-        pid_t pid = fork();
-        if (pid == 0) {
-            setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
-            std::string program = folder + "tessara";
-            std::string flag = "--replay";
-            char* argv[] = {program.data(), flag.data(), const_cast<char*>(path.c_str()), nullptr};
-            execv(program.c_str(), argv);
-            _exit(98);
-        }
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > until) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    Image shot(const std::string& file) const {
-        Image image;
-        EXPECT_TRUE(loadImageFile(folder + file, image)) << "no screenshot " << file << "\n" << log();
-        return image;
-    }
-
-    std::string folder, runtimeDir;
+    int replay(const Journal& journal) const { return e2e::GameCopy::replay(journal.text.str()); }
 };
 
 // A rectangle in fractions of the picture, so that it holds in any window size.

@@ -4,11 +4,8 @@
 // layout and scores.dat in the player's folders, and changes nothing under
 // the prefix.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,10 +13,9 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 
+#include "e2e/GameCopy.h"
 #include "game/Scores.h"
-#include "platform/Files.h"
 #include "platform/Image.h"
 
 namespace fs = std::filesystem;
@@ -31,11 +27,7 @@ const std::string kPrefix = kRoot + "/prefix";
 const std::string kHome = kRoot + "/home";
 const std::string kConfigHome = kRoot + "/xdg-config";
 
-std::string readText(const std::string& path) {
-    std::string text;
-    readFile(path, text);
-    return text;
-}
+using e2e::readText;
 
 // Every entry under a folder with its size and time of change: a write, a new
 // file or a removal under it shows as a difference.
@@ -64,30 +56,16 @@ int runInstalled(const std::string& journalText) {
     const std::string journal = kRoot + "/journals/journal.txt";
     fs::create_directories(kRoot + "/journals");
     std::ofstream(journal) << journalText;
-    pid_t pid = fork();
-    if (pid == 0) {
+    const std::string runtime = kRoot + "/runtime";
+    return e2e::runProgram(kPrefix + "/bin/tessara", {"--replay", journal}, [&] {
         setenv("HOME", kHome.c_str(), 1);
         setenv("XDG_CONFIG_HOME", kConfigHome.c_str(), 1);
         unsetenv("XDG_DATA_HOME");
         // A relative value is not a base folder: the default under HOME is used.
         setenv("XDG_STATE_HOME", "relative/state", 1);
-        setenv("XDG_RUNTIME_DIR", (kRoot + "/runtime").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         if (chdir("/") != 0) _exit(99);
-        const std::string program = kPrefix + "/bin/tessara";
-        execl(program.c_str(), program.c_str(), "--replay", journal.c_str(), static_cast<char*>(nullptr));
-        _exit(98);
-    }
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > until) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    });
 }
 
 TEST(Installed, RunsFromAReadOnlyPrefixAndKeepsItsFilesInThePlayersFolders) {
