@@ -70,8 +70,7 @@ const Switches kSwitches[] = {
     {"autorotate off", {true, true, true, false}},
 };
 
-// One frame as the program draws the heap: the view turned, the frame begun
-// and cleared, the scene's projection, the heap, the frame ended. The null
+// One frame as the program draws the heap (heapbench::drawFrame). The null
 // device's record of the frame is dropped after it, so it does not grow.
 void BM_HeapFrame(benchmark::State& state) {
     const Switches& switches = kSwitches[state.range(0)];
@@ -80,25 +79,16 @@ void BM_HeapFrame(benchmark::State& state) {
     NullDisplay display;
     if (!display.open()) return state.SkipWithError("the null display device did not open with stencil and stages");
     TileFaces faces;
-    faces.load(heapbench::kTilesetPicture, heapbench::kTilesetColumns, heapbench::kTilesetRows,
-               heapbench::kTilesetFaces, false);
-    if (faces.count() == 0 || !faces.face(0)->texture()) return state.SkipWithError("tileset picture missing");
+    if (heapbench::loadTileset(faces) == 0 || !faces.face(0)->texture())
+        return state.SkipWithError("tileset picture missing");
     Heap heap;
     if (!heap.deal(faces.count())) return state.SkipWithError("default layout missing");
     HeapView view;
     view.setOptions(switches.options);
     view.setFaces(&faces);
-    XDevice& d = *display.device;
-    const float aspect = static_cast<float>(heapbench::kWidth) / heapbench::kHeight;
     long draws = 0;
     for (auto _ : state) {
-        heap.turn();
-        d.beginFrame();
-        d.clear(Color(0.1f, 0.14f, 0.2f, 1.0f));
-        d.gpu().clear(gpu::ClearZBuffer | gpu::ClearStencil, 0, 1.0f, 0);
-        d.begin3D(heapbench::kFieldOfView, aspect, 0.1f, 500.0f);
-        view.render(d, heap.scene);
-        d.endFrame();
+        heapbench::drawFrame(*display.device, view, heap);
         draws = static_cast<long>(display.gpu().draws.size());
         display.gpu().reset();
     }

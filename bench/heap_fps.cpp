@@ -6,11 +6,7 @@
 // frame. Prints one line with the frames per second. Run by heap_fps.sh.
 #include <SDL.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -35,33 +31,8 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    HeapOptions options;
-    options.autorotate = true;
-    double seconds = 5.0;
-    std::string screenshot;
-    std::string label = "all on";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--no-shadow")
-            options.shadow = false, label = "shadow off";
-        else if (arg == "--no-bumpmap")
-            options.bumpmap = false, label = "bumpmap off";
-        else if (arg == "--no-mipmap")
-            options.mipmap = false, label = "mipmap off";
-        else if (arg == "--no-autorotate")
-            options.autorotate = false, label = "autorotate off";
-        else if (arg == "--seconds" && i + 1 < argc)
-            seconds = std::atof(argv[++i]);
-        else if (arg == "--screenshot" && i + 1 < argc)
-            screenshot = argv[++i];
-        else {
-            std::fprintf(stderr,
-                         "usage: %s [--no-shadow] [--no-bumpmap] [--no-mipmap] [--no-autorotate] [--seconds N] "
-                         "[--screenshot FILE]\n",
-                         argv[0]);
-            return 2;
-        }
-    }
+    heapbench::FpsRun run;
+    if (!run.parse(argc, argv)) return 2;
     if (!heapbench::enterGameFolder()) {
         std::fprintf(stderr, "no game folder\n");
         return 1;
@@ -91,51 +62,31 @@ int main(int argc, char** argv) {
 
     {
         TileFaces faces;
-        faces.load(heapbench::kTilesetPicture, heapbench::kTilesetColumns, heapbench::kTilesetRows,
-                   heapbench::kTilesetFaces, false);
         heapbench::Heap heap;
-        if (faces.count() == 0 || !heap.deal(faces.count())) {
+        if (heapbench::loadTileset(faces) == 0 || !heap.deal(faces.count())) {
             std::fprintf(stderr, "content missing (tileset or default layout)\n");
             return 1;
         }
         HeapView view;
-        view.setOptions(options);
+        view.setOptions(run.options);
         view.setFaces(&faces);
         // The program's effects layer, drawn after the heap, leaves blending
         // on for every later frame; the heap is drawn in that state.
         d.gpu().setRenderState(gpu::RS::AlphaBlendEnable, 1);
-        const float aspect = static_cast<float>(heapbench::kWidth) / heapbench::kHeight;
         long facesDrawn = 0;
         auto frame = [&] {
             InputEvent event;
             while (window->poll(event)) {
             }
-            heap.turn();
-            d.beginFrame();
-            d.clear(Color(0.1f, 0.14f, 0.2f, 1.0f));
-            d.gpu().clear(gpu::ClearZBuffer | gpu::ClearStencil, 0, 1.0f, 0);
-            d.begin3D(heapbench::kFieldOfView, aspect, 0.1f, 500.0f);
-            view.render(d, heap.scene);
+            heapbench::drawFrame(d, view, heap);
             facesDrawn += view.facesDrawn();
-            d.endFrame();
         };
-        for (int i = 0; i < 10; ++i) frame();  // warm-up: shaders compiled, buffers grown
-        facesDrawn = 0;
-        long frames = 0;
-        const auto start = std::chrono::steady_clock::now();
-        double elapsed = 0;
-        while (elapsed < seconds) {
-            frame();
-            ++frames;
-            elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }
-        if (!screenshot.empty()) {
-            d.requestScreenshot(screenshot);
+        run.measure(frame, facesDrawn);
+        if (!run.screenshot.empty()) {
+            d.requestScreenshot(run.screenshot);
             frame();
         }
-        std::printf("program %-14s %ld frames in %.2f s: %.1f fps (%.0f faces a frame, %s)\n", label.c_str(), frames,
-                    elapsed, frames / elapsed, static_cast<double>(facesDrawn) / std::max(1L, frames),
-                    d.gpu().info().renderer.c_str());
+        run.print("program", facesDrawn, d.gpu().info().renderer.c_str());
     }
     device.reset();
     window.reset();

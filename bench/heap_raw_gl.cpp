@@ -9,9 +9,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -160,33 +158,9 @@ void normalMatrix(const Mat4& w, float out[9]) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    HeapOptions options;
-    options.autorotate = true;
-    double seconds = 5.0;
-    std::string label = "all on";
-    std::string screenshot;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--no-shadow")
-            options.shadow = false, label = "shadow off";
-        else if (arg == "--no-bumpmap")
-            options.bumpmap = false, label = "bumpmap off";
-        else if (arg == "--no-mipmap")
-            options.mipmap = false, label = "mipmap off";
-        else if (arg == "--no-autorotate")
-            options.autorotate = false, label = "autorotate off";
-        else if (arg == "--seconds" && i + 1 < argc)
-            seconds = std::atof(argv[++i]);
-        else if (arg == "--screenshot" && i + 1 < argc)
-            screenshot = argv[++i];
-        else {
-            std::fprintf(stderr,
-                         "usage: %s [--no-shadow] [--no-bumpmap] [--no-mipmap] [--no-autorotate] [--seconds N] "
-                         "[--screenshot FILE]\n",
-                         argv[0]);
-            return 2;
-        }
-    }
+    heapbench::FpsRun run;
+    if (!run.parse(argc, argv)) return 2;
+    const HeapOptions& options = run.options;
     if (!heapbench::enterGameFolder()) {
         std::fprintf(stderr, "no game folder\n");
         return 1;
@@ -214,10 +188,8 @@ int main(int argc, char** argv) {
     {
         // The heap and its geometry, as HeapView builds it for the program.
         TileFaces faces;  // no device: only the count of images matters here
-        faces.load(heapbench::kTilesetPicture, heapbench::kTilesetColumns, heapbench::kTilesetRows,
-                   heapbench::kTilesetFaces, false);
         heapbench::Heap heap;
-        if (faces.count() == 0 || !heap.deal(faces.count())) {
+        if (heapbench::loadTileset(faces) == 0 || !heap.deal(faces.count())) {
             std::fprintf(stderr, "content missing (tileset or default layout)\n");
             return 1;
         }
@@ -283,6 +255,8 @@ int main(int argc, char** argv) {
         std::vector<int> groupSize(images + 1);
         std::vector<char> bytes;
         long facesDrawn = 0;
+        // Only the frame after the measured ones saves its picture.
+        bool capture = false;
         glViewport(0, 0, heapbench::kWidth, heapbench::kHeight);
         glFrontFace(GL_CCW);
 
@@ -399,7 +373,7 @@ int main(int argc, char** argv) {
                 glBlendFunc(GL_ZERO, GL_SRC_COLOR);
                 glDrawArrays(GL_TRIANGLE_STRIP, volume, 4);
             }
-            if (!screenshot.empty()) {
+            if (capture) {
                 // The last frame's picture, top row first.
                 Image shot;
                 shot.width = heapbench::kWidth;
@@ -410,25 +384,16 @@ int main(int argc, char** argv) {
                 for (int y = 0; y < shot.height / 2; ++y)
                     std::swap_ranges(shot.pixels.begin() + y * row, shot.pixels.begin() + (y + 1) * row,
                                      shot.pixels.begin() + (shot.height - 1 - y) * row);
-                writePng(screenshot, shot);
-                screenshot.clear();
+                writePng(run.screenshot, shot);
             }
             SDL_GL_SwapWindow(window);
         };
-        for (int i = 0; i < 10; ++i) frame();
-        facesDrawn = 0;
-        long frames = 0;
-        const auto start = std::chrono::steady_clock::now();
-        double elapsed = 0;
-        while (elapsed < seconds) {
+        run.measure(frame, facesDrawn);
+        if (!run.screenshot.empty()) {
+            capture = true;
             frame();
-            ++frames;
-            elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
-        if (!screenshot.empty()) frame();
-        std::printf("raw GL  %-14s %ld frames in %.2f s: %.1f fps (%.0f faces a frame, %s)\n", label.c_str(), frames,
-                    elapsed, frames / elapsed, static_cast<double>(facesDrawn) / std::max(1L, frames),
-                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        run.print("raw GL", facesDrawn, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         glDeleteTextures(1, &faceTexture);
         glDeleteTextures(1, &bumpTexture);
     }
