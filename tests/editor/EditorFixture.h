@@ -29,7 +29,7 @@
 #include "ui/UILayout.h"
 #include "ui/UIManager.h"
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public ::testing::Test, protected support::FrameworkServices {
 protected:
     void SetUp() override {
         folder.enter();
@@ -108,19 +108,6 @@ protected:
     static std::string text(const char* key, const std::string& name, int count = 0) {
         return fillStatus(gLocale().str(key), name, count);
     }
-
-    // Declared first, so they outlive the framework.
-    support::LogCapture log;
-    support::TempFolder folder;
-    NullPlatform platform;
-    YLocale locale;
-    ScopedService<LocaleService, YLocale> localeInForce{locale};
-    UIManager ui;
-    ScopedService<ServiceSlot<UIManager>, UIManager> uiInForce{ui};
-    SoundSystem sound;
-    ScopedService<SoundService, SoundSystem> soundInForce{sound};
-    std::unique_ptr<Init> init;
-    std::unique_ptr<ScopedService<ConfigService, Init>> initInForce;
 
 private:
     std::unique_ptr<LayoutEditorFramework> editor_;

@@ -34,7 +34,7 @@
 #include "ui/UIManager.h"
 #include "ui/UISelect.h"
 
-class GameFrameworkTest : public ::testing::Test {
+class GameFrameworkTest : public ::testing::Test, protected support::FrameworkServices {
 protected:
     // Layouts written beside the shipped ones (file name without ".qlw", tiles).
     struct ExtraLayout {
@@ -125,22 +125,11 @@ protected:
         return board.won();
     }
 
-    // Declared first, so they outlive the framework.
-    support::LogCapture log;
-    support::TempFolder folder;
-    NullPlatform platform;
-    YLocale locale;
-    ScopedService<LocaleService, YLocale> localeInForce{locale};
-    UIManager ui;
-    ScopedService<ServiceSlot<UIManager>, UIManager> uiInForce{ui};
+    // Declared first, so they outlive the framework (as the shared services do).
     TilesetLoader tilesetLoader;
     ScopedService<TilesetLoaderService, TilesetLoader> tilesetInForce{tilesetLoader};
-    SoundSystem sound;
-    ScopedService<SoundService, SoundSystem> soundInForce{sound};
     ScoreTable scores;
     ScopedService<ScoreTableService, ScoreTable> scoresInForce{scores};
-    std::unique_ptr<Init> init;
-    std::unique_ptr<ScopedService<ConfigService, Init>> initInForce;
 
 private:
     std::unique_ptr<GameFramework> game_;

@@ -1,7 +1,9 @@
 // The working folder of a test made a game folder on the null platform: the
 // built content's folders linked, a copy of configs.yml, an empty "music"
 // folder (no music thread streams while the tests run) and a real "layouts"
-// folder, so that a save never reaches the build's content. Header-only.
+// folder, so that a save never reaches the build's content; and the services a
+// framework on the null platform finds in force. Header-only: the test program
+// links the markup, render, ui and sound libraries.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,8 +12,17 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "markup/Init.h"
+#include "platform/Platform.h"
+#include "render/Locale.h"
+#include "sound/Sound.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+#include "ui/UIManager.h"
 
 namespace support {
 
@@ -50,5 +61,22 @@ inline void writeBytes(const std::string& path, const std::vector<uint8_t>& byte
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
+
+// The log, the scratch working folder, the null platform, and a locale, a UI
+// manager and a sound system in force, with room for a configuration. A
+// fixture derives from it, so that all of it outlives the framework it holds.
+struct FrameworkServices {
+    LogCapture log;
+    TempFolder folder;
+    NullPlatform platform;
+    YLocale locale;
+    ScopedService<LocaleService, YLocale> localeInForce{locale};
+    UIManager ui;
+    ScopedService<ServiceSlot<UIManager>, UIManager> uiInForce{ui};
+    SoundSystem sound;
+    ScopedService<SoundService, SoundSystem> soundInForce{sound};
+    std::unique_ptr<Init> init;
+    std::unique_ptr<ScopedService<ConfigService, Init>> initInForce;
+};
 
 }  // namespace support
