@@ -13,6 +13,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <chrono>
@@ -309,6 +310,7 @@ void ALCore::runPump() {
     std::unique_lock<std::mutex> guard(mutex);
     while (!quit) {
         wake.wait_for(guard, kPumpPeriod);
+        if (muted) wake.wait(guard, [this] { return quit || !muted; });
         if (quit) break;
         for (ALStreamImpl* stream : streams) stream->service();
     }
@@ -361,9 +363,21 @@ public:
         for (ALVoiceImpl* voice : core_->voices) voice->commit();
     }
     void setMuted(bool muted) override {
-        std::lock_guard<std::mutex> guard(core_->mutex);
-        core_->muted = muted;
-        if (core_->context) alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
+        {
+            std::lock_guard<std::mutex> guard(core_->mutex);
+            core_->muted = muted;
+            if (core_->context) alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
+            // A muted device also stops mixing (where the driver can), so a
+            // minimised game costs next to no CPU; the pump rests meanwhile.
+            if (core_->device && alcIsExtensionPresent(core_->device, "ALC_SOFT_pause_device")) {
+                auto pause =
+                    reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(core_->device, "alcDevicePauseSOFT"));
+                auto resume =
+                    reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(core_->device, "alcDeviceResumeSOFT"));
+                if (pause && resume) muted ? pause(core_->device) : resume(core_->device);
+            }
+        }
+        core_->wake.notify_all();
     }
 
     std::shared_ptr<AudioSample> createSample(const AudioFormat& format, const uint8_t* data, size_t size) override {

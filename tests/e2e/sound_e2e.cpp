@@ -210,3 +210,32 @@ TEST(SoundE2E, EffectsAndMusicComeOutOfOpenALSoft) {
     // Everything fades out to silence.
     EXPECT_LT(rec.rms(2, fadeOutAt + 1.3, endAt - 0.05), quiet);
 }
+
+// A muted device (the game's window minimised or hidden) stops taking a
+// playing stream's bytes and goes on where it was when let through again.
+TEST(SoundE2E, AMutedDeviceHoldsItsStreams) {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    auto sleep = [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); };
+    std::unique_ptr<AudioDevice> device = createOpenALAudioDevice();
+    ASSERT_EQ(device->open(), AudioOpenResult::Ok);
+    const AudioFormat format = pcmFormat(2, 44100, 16);
+    std::unique_ptr<AudioStream> stream = device->createStream(format, format.avgBytesPerSec);
+    ASSERT_NE(stream, nullptr);
+    stream->play(true);
+    uint32_t before = 0, muted = 0, later = 0, resumed = 0;
+    sleep(0.3);
+    ASSERT_TRUE(stream->getCurrentPosition(before));
+    device->setMuted(true);
+    sleep(0.2);
+    ASSERT_TRUE(stream->getCurrentPosition(muted));
+    sleep(0.5);
+    ASSERT_TRUE(stream->getCurrentPosition(later));
+    device->setMuted(false);
+    sleep(0.3);
+    ASSERT_TRUE(stream->getCurrentPosition(resumed));
+    stream.reset();
+    device.reset();
+    EXPECT_NE(before, 0u) << "the stream never played";
+    EXPECT_EQ(later, muted) << "the stream went on while muted";
+    EXPECT_NE(resumed, later) << "the stream stayed held after being let through";
+}
