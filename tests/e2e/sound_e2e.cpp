@@ -82,17 +82,28 @@ Recording readRecording(const std::string& path) {
     return rec;
 }
 
+// OpenAL Soft reads its configuration once a process: every test here plays
+// through the same wave-file output, in a folder kept until the process ends.
+const std::string& waveOutput() {
+    static fixtures::TempDir dir;
+    static const std::string output = [] {
+        std::string file = dir.file("out.wav");
+        fixtures::writeFile(dir.file("alsoft.conf"),
+                            "[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\n"
+                            "sample-type = int16\nhrtf = false\n[wave]\nfile = " +
+                                file + "\n");
+        setenv("ALSOFT_CONF", dir.file("alsoft.conf").c_str(), 1);
+        setenv("ALSOFT_DRIVERS", "wave", 1);
+        return file;
+    }();
+    return output;
+}
+
 }  // namespace
 
 TEST(SoundE2E, EffectsAndMusicComeOutOfOpenALSoft) {
     fixtures::TempDir dir;
-    std::string output = dir.file("out.wav");
-    fixtures::writeFile(dir.file("alsoft.conf"),
-                        "[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\n"
-                        "sample-type = int16\nhrtf = false\n[wave]\nfile = " +
-                            output + "\n");
-    setenv("ALSOFT_CONF", dir.file("alsoft.conf").c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
+    const std::string output = waveOutput();
     gLog().open(dir.file("log.txt"));
 
     fixtures::writeFile(
@@ -214,7 +225,7 @@ TEST(SoundE2E, EffectsAndMusicComeOutOfOpenALSoft) {
 // A muted device (the game's window minimised or hidden) stops taking a
 // playing stream's bytes and goes on where it was when let through again.
 TEST(SoundE2E, AMutedDeviceHoldsItsStreams) {
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    waveOutput();
     auto sleep = [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); };
     std::unique_ptr<AudioDevice> device = createOpenALAudioDevice();
     ASSERT_EQ(device->open(), AudioOpenResult::Ok);
