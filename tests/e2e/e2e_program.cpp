@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -233,6 +234,61 @@ TEST(Program, F10TypedOnTheKeyboardEndsTheGameAndTheJournalRecordsIt) {
     EXPECT_NE(recorded.find("step 0\n"), std::string::npos);
     EXPECT_NE(recorded.find(" key_down 121\n"), std::string::npos) << recorded.substr(0, 2000);
     EXPECT_NE(recorded.find(" mouse_move 100 120\n"), std::string::npos);
+}
+
+// At the main menu the virtual display refuses vsync: the program paces itself,
+// and its journal holds no more turns than the display shows (two seconds at
+// the rate the log names, a few turns of slack).
+TEST(Program, AtTheMainMenuTheLoopTurnsNoFasterThanTheDisplay) {
+    GameCopy game("paced", kOutput + "/program_runtime_paced");
+    game.linkContent();
+    // Without start-up pictures the main menu shows at once, in a small window
+    // whose frames the software renderer draws well within a refresh.
+    std::string config;
+    ASSERT_TRUE(readFile(game.folder + "configs.yml", config));
+    std::string kept;
+    for (size_t at = 0; at < config.size();) {
+        size_t end = config.find('\n', at);
+        end = end == std::string::npos ? config.size() : end + 1;
+        const std::string line = config.substr(at, end - at);
+        if (line.find("<window ") != std::string::npos)
+            kept += "  <window width=\"320\" height=\"240\" maximize=\"0\">\n";
+        else if (line.find("<splash") == std::string::npos)
+            kept += line;
+        at = end;
+    }
+    std::ofstream(game.folder + "configs.yml") << kept;
+
+    const std::string journal = game.folder + "recorded.txt";
+    pid_t pid = game.start({"--record", journal});
+    for (int i = 0; i < 300 && game.log().find("First frame drawn") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2300));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(GameCopy::wait(pid, 30), 0);
+
+    const std::string log = game.log();
+    // The pace the program chose (60 turns a second when its log does not say).
+    const size_t most = log.find("at most ", log.find("Frame pacing: "));
+    EXPECT_NE(most, std::string::npos) << log;
+    const int rate = most == std::string::npos ? 60 : std::atoi(log.c_str() + most + 8);
+    ASSERT_GE(rate, 24) << log;
+    ASSERT_LE(rate, 500) << log;
+
+    std::ifstream in(journal);
+    std::vector<long long> turns;
+    for (std::string text; std::getline(in, text);) {
+        char* end = nullptr;
+        const long long time = std::strtoll(text.c_str(), &end, 10);
+        if (end != text.c_str() && std::string(end) != " start") turns.push_back(time);
+    }
+    ASSERT_FALSE(turns.empty());
+    ASSERT_GE(turns.back() - turns.front(), 2000) << "the program ran less than two seconds";
+    const long long from = turns.front();
+    const auto inTwoSeconds =
+        std::count_if(turns.begin(), turns.end(), [from](long long t) { return t < from + 2000; });
+    EXPECT_LE(inTwoSeconds, 2 * rate + 5) << log;
+    EXPECT_GE(inTwoSeconds, 10) << "the loop hardly turned";
 }
 
 }  // namespace
