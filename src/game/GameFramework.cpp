@@ -949,5 +949,11 @@ void GameFramework::quit() {
     gInit().save();
     // A ranked result not yet named is kept with the name typed so far.
     gScores().saveIfPending(screens_[kScreenScores].get());
+    // Minimised or hidden, no frame comes to wait for the fade, and no fade is
+    // seen or heard: the game ends at once.
+    if (!active) {
+        XFramework::quit();
+        return;
+    }
     fadeOut_.start(music_);
 }

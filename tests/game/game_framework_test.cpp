@@ -353,6 +353,20 @@ TEST_F(GameFrameworkTest, QuitSavesTheConfigurationAndEndsAfterTheMusicFade) {
     EXPECT_FALSE(game().running);
 }
 
+// Minimised or hidden, no frames are drawn to finish a fade: a quit (the
+// window system's close, say) saves and ends at once.
+TEST_F(GameFrameworkTest, AQuitWhileTheWindowIsHiddenEndsAtOnce) {
+    toMainMenu();
+    game().onMessage(InputEvent::make(EventKind::Activate, 0));
+    game().running = true;
+    gInit().windowWidth = 1000;
+    game().quit();
+    EXPECT_FALSE(game().running);
+    Init saved;
+    saved.load("config.yml");
+    EXPECT_EQ(saved.windowWidth, 1000);
+}
+
 }  // namespace
 
 // A language chosen on the options screen takes effect after the event that
