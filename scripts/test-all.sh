@@ -22,8 +22,10 @@ echo "== headless build, unit tests under AddressSanitizer and UndefinedBehavior
 cmake -S . -B build-headless -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARA_WERROR=ON \
   -DTESSARA_SANITIZE=address,undefined -DTESSARA_NATIVE=OFF -DTESSARA_CONTENT=OFF -DTESSARA_BENCH=OFF >/dev/null
 cmake --build build-headless
+# The headless build makes no content; its game and editor tests (automatic
+# games on every shipped layout among them, under LeakSanitizer) read the main build's.
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1" \
-  ctest --test-dir build-headless --output-on-failure -j"$jobs"
+  TESSARA_TEST_GAME_DIR="$PWD/build/game" ctest --test-dir build-headless --output-on-failure -j"$jobs"
 
 echo "== sound streams and music player under ThreadSanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARA_SANITIZE=thread \

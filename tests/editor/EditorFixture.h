@@ -33,7 +33,9 @@ class EditorTest : public ::testing::Test, protected support::FrameworkServices 
 protected:
     void SetUp() override {
         folder.enter();
-        ASSERT_TRUE(support::fillGameFolder(TESSARA_GAME_DIR, {"ui/english/editor.yml", "layouts/default.qlw"},
+        const std::filesystem::path game = support::testGameDir(TESSARA_GAME_DIR);
+        if (!support::contentBuilt(game)) GTEST_SKIP() << "no built content in " << game;
+        ASSERT_TRUE(support::fillGameFolder(game, {"ui/english/editor.yml", "layouts/default.qlw"},
                                             support::ShippedLayouts::Copied));
         setPlatform(&platform);
         platform.clock = 1000;

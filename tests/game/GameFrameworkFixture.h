@@ -53,8 +53,9 @@ protected:
 
     void SetUp() override {
         folder.enter();
-        ASSERT_TRUE(
-            support::fillGameFolder(TESSARA_GAME_DIR, {"ui", "layouts/default.qlw"}, support::ShippedLayouts::Linked));
+        const std::filesystem::path game = support::testGameDir(TESSARA_GAME_DIR);
+        if (!support::contentBuilt(game)) GTEST_SKIP() << "no built content in " << game;
+        ASSERT_TRUE(support::fillGameFolder(game, {"ui", "layouts/default.qlw"}, support::ShippedLayouts::Linked));
         for (const ExtraLayout& layout : extraLayouts())
             support::writeBytes(std::string("layouts/") + layout.name + ".qlw", layoutBytes(layout.tiles));
 

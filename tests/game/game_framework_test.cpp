@@ -408,3 +408,30 @@ TEST_F(GameFrameworkTest, PlayingABoardThatWasNotDealtIsNeverAWin) {
     for (int i = 0; i < 5; ++i) game().advance(0.04f, 40);
     EXPECT_EQ(game().gameState(), kStatePlaying) << "no celebration for a board nobody played";
 }
+
+// Automatic games on every shipped layout, drawn frame by frame on the null
+// backends, as the soak script plays them for an hour; in the sanitizer build
+// (which borrows the main build's content) they also show that a game leaves
+// nothing behind.
+TEST_F(GameFrameworkTest, AutomaticGamesOnEveryShippedLayout) {
+    toMainMenu();
+    int played = 0;
+    for (int i = 0; i < gInit().layouts.count(); ++i) {
+        if (gInit().layouts.name(i).rfind("zz_", 0) == 0) continue;  // the test's own layouts
+        SCOPED_TRACE(gInit().layouts.name(i));
+        gInit().layoutIndex = i;
+        ASSERT_TRUE(game().command("onNewGameMenu"));
+        ASSERT_TRUE(game().command("onNewGame"));
+        ASSERT_EQ(game().gameState(), kStatePlaying);
+        game().board().placeAllTiles();
+        game().onKeyDown(vk::F6);
+        // A frame's step is at most 0.04 s: 19 frames a move.
+        for (int f = 0; f < 5000 && game().gameState() == kStatePlaying && game().board().autoplayOn(); ++f) frame(40);
+        EXPECT_TRUE(game().gameState() == kStateWon || !game().board().autoplayOn())
+            << "automatic play ends: won, or no pair left";
+        EXPECT_LT(game().board().tilesLeft(), game().board().tileCount());
+        ++played;
+        ASSERT_TRUE(game().command("onMainMenu"));
+    }
+    EXPECT_EQ(played, 10);
+}

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -25,6 +26,19 @@
 #include "ui/UIManager.h"
 
 namespace support {
+
+// The game folder the tests read content from: $TESSARA_TEST_GAME_DIR when set
+// (a build without content of its own borrows another build's, as the
+// sanitizer build of the test script does), else the build's own.
+inline std::filesystem::path testGameDir(const char* builtIn) {
+    const char* borrowed = std::getenv("TESSARA_TEST_GAME_DIR");
+    return borrowed && *borrowed ? std::filesystem::path(borrowed) : std::filesystem::path(builtIn);
+}
+
+// True when the game folder holds the built content (screens and layouts).
+inline bool contentBuilt(const std::filesystem::path& game) {
+    return std::filesystem::exists(game / "ui") && std::filesystem::exists(game / "layouts" / "default.qlw");
+}
 
 // How the "layouts" folder holds the shipped layouts.
 enum class ShippedLayouts { Copied, Linked };
