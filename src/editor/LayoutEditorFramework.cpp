@@ -395,6 +395,12 @@ void LayoutEditorFramework::quit() {
         return;
     }
     gInit().save();
+    // Minimised or hidden, no frame comes to wait for the fade, and no fade is
+    // seen or heard: the editor ends at once.
+    if (!active) {
+        XFramework::quit();
+        return;
+    }
     fadeOut_.start(music_);
 }
 

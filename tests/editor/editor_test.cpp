@@ -383,3 +383,13 @@ TEST_F(EditorTest, EveryLanguageHasTheScreenAndTheTexts) {
 }
 
 }  // namespace
+
+// Minimised or hidden, no frame would come to wait for the music's fade: a
+// quit then ends the editor at once.
+TEST_F(EditorTest, AQuitWhileTheWindowIsHiddenEndsAtOnce) {
+    start();
+    editor().onMessage(InputEvent::make(EventKind::Activate, 0));
+    editor().running = true;
+    editor().quit();
+    EXPECT_FALSE(editor().running);
+}
