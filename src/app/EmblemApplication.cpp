@@ -21,11 +21,7 @@ Image loadProgramIcon() {
 EmblemApplication::EmblemApplication(const std::string& programPath) : XFramework(programPath) {
     gInit().loadStartup();
     lastFrame_ = milliseconds();
-    maximized = !gInit().fullscreen && gInit().maximize;
-    if (gInit().fullscreen)
-        createWindow("Tessara", gInit().mode);
-    else
-        createWindow("Tessara", gInit().windowWidth, gInit().windowHeight);
+    createConfiguredWindow("Tessara");
 }
 
 Image EmblemApplication::loadIcon() { return loadProgramIcon(); }

@@ -142,6 +142,23 @@ bool XFramework::createWindow(const std::string& title, const std::string& modeT
                         static_cast<int>(mode.bitsPerPixel), static_cast<int>(mode.refreshRate), true);
 }
 
+bool XFramework::createConfiguredWindow(const std::string& title) {
+    maximized = !gInit().fullscreen && gInit().maximize;
+    if (gInit().fullscreen) return createWindow(title, gInit().mode);
+    return createWindow(title, gInit().windowWidth, gInit().windowHeight);
+}
+
+bool XFramework::recreateWindow(const std::string& title) {
+    destroyWindow();
+    return createConfiguredWindow(title);
+}
+
+bool XFramework::toggleFullScreen(const std::string& title) {
+    gInit().fullscreen = !gInit().fullscreen;
+    gInit().save();
+    return recreateWindow(title);
+}
+
 bool XFramework::createWindow(const std::string& title, int w, int h, int bitsPerPixel, int refreshRate,
                               bool fullScreen) {
     fullscreen = fullScreen;

@@ -107,8 +107,15 @@ public:
     bool createWindow(const std::string& title, const std::string& modeText);
     // Whether a start-up step failed (its message has been shown).
     bool startFailed() const { return startFailed_; }
+    // Creates the window as the configuration says: full screen in its mode,
+    // or a window of its size, maximised when it was left so.
+    bool createConfiguredWindow(const std::string& title);
     // Sound, device and window go (the full-screen switch creates them anew).
     void destroyWindow();
+    // Tears the window down and makes it again as the configuration says.
+    bool recreateWindow(const std::string& title);
+    // Flips full screen in the configuration, saves it and makes the window anew.
+    bool toggleFullScreen(const std::string& title);
 
     // The main loop; returns when quit was called. Each drawn turn is kept to
     // the display's pace (see FramePacer); without anything to draw (minimised,

@@ -123,11 +123,7 @@ LayoutEditorFramework::LayoutEditorFramework(const std::string& programPath)
     gUIManager().defaultListener = this;
     gUIManager().setCursorObject(&pointer_);
 
-    maximized = !gInit().fullscreen && gInit().maximize;
-    if (gInit().fullscreen)
-        createWindow(kTitle, gInit().mode);
-    else
-        createWindow(kTitle, gInit().windowWidth, gInit().windowHeight);
+    createConfiguredWindow(kTitle);
 }
 
 LayoutEditorFramework::~LayoutEditorFramework() {
@@ -309,7 +305,7 @@ void LayoutEditorFramework::onKeyDown(int key) {
             clear();
             break;
         case vk::F8:
-            toggleFullScreen();
+            toggleFullScreen(kTitle);
             break;
         case vk::F10:
             quit();
@@ -368,22 +364,6 @@ void LayoutEditorFramework::onResize(int w, int h) {
         gInit().windowWidth = w;
         gInit().windowHeight = h;
     }
-}
-
-void LayoutEditorFramework::toggleFullScreen() {
-    gInit().fullscreen = !gInit().fullscreen;
-    gInit().save();
-    recreateWindow();
-}
-
-void LayoutEditorFramework::recreateWindow() {
-    destroyWindow();
-    maximized = !gInit().fullscreen && gInit().maximize;
-    fullscreen = gInit().fullscreen;
-    if (gInit().fullscreen)
-        createWindow(kTitle, gInit().mode);
-    else
-        createWindow(kTitle, gInit().windowWidth, gInit().windowHeight);
 }
 
 // ---- quitting

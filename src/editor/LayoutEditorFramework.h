@@ -94,8 +94,6 @@ private:
     void setControlText(const char* name, const std::string& text);
     void renewView();
     void refreshCursorState();
-    void toggleFullScreen();
-    void recreateWindow();
     void drawGrid();
 
     Board board_;

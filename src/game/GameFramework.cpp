@@ -35,6 +35,8 @@ const float kZoom = 1.0f / std::sin(25.0f * kPi / 180.0f);
 // One press of an arrow key turns the heap by three degrees.
 constexpr float kArrowTurn = kPi / 60.0f;
 constexpr int kDealRetries = 5;
+// The window's title.
+const char* const kTitle = "Tessara";
 
 const char* const kScreenFiles[kScreenCount] = {"\\mainmenu.yml",   "\\newgame.yml", "\\cmenu.yml", "\\emenu.yml",
                                                 "\\info1.yml",      "\\info2.yml",   "\\info3.yml", "\\scores.yml",
@@ -129,11 +131,7 @@ GameFramework::GameFramework(const std::string& programPath)
     gUIManager().defaultListener = this;
     gUIManager().setCursorObject(&pointer_);
 
-    maximized = !gInit().fullscreen && gInit().maximize;
-    if (gInit().fullscreen)
-        createWindow("Tessara", gInit().mode);
-    else
-        createWindow("Tessara", gInit().windowWidth, gInit().windowHeight);
+    createConfiguredWindow(kTitle);
 }
 
 GameFramework::~GameFramework() {
@@ -874,7 +872,7 @@ void GameFramework::onKeyDown(int key) {
                 screenHost_.keyDown(key);
             break;
         case vk::F8:
-            toggleFullScreen();
+            toggleFullScreen(kTitle);
             break;
         case vk::F10:
             onExit();
@@ -889,21 +887,6 @@ void GameFramework::onKeyDown(int key) {
             break;
     }
     rebuildScreensIfAsked();
-}
-
-void GameFramework::toggleFullScreen() {
-    gInit().fullscreen = !gInit().fullscreen;
-    gInit().save();
-    recreateWindow();
-}
-
-void GameFramework::recreateWindow() {
-    destroyWindow();
-    maximized = !gInit().fullscreen && gInit().maximize;
-    if (gInit().fullscreen)
-        createWindow("Tessara", gInit().mode);
-    else
-        createWindow("Tessara", gInit().windowWidth, gInit().windowHeight);
 }
 
 void GameFramework::renewSwitches() {
@@ -924,7 +907,7 @@ void GameFramework::applyOptionsScreen() {
         renewView();
     };
     actions.renewSwitches = [this] { renewSwitches(); };
-    actions.rebuildWindow = [this] { recreateWindow(); };
+    actions.rebuildWindow = [this] { recreateWindow(kTitle); };
     const OptionsResult result = applyOptions(screens_[kScreenOptions].get(), gInit(), gModeList(), actions);
     // The screens are rebuilt in the new language once the event that asked
     // for it has finished: the control still dispatching must not go first.

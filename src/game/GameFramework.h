@@ -138,9 +138,6 @@ private:
     void updateFireworks(float step);
     void renewView();
     void pickAtPointer();
-    void toggleFullScreen();
-    // Tears the window down and makes it again as the configuration says.
-    void recreateWindow();
     // The heap's rendering switches and the lightning from the configuration.
     void renewSwitches();
     void applyOptionsScreen();

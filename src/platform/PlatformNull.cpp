@@ -66,7 +66,8 @@ void NullWindow::wait(int timeoutMs) {
 
 void NullWindow::show(bool maximized) {
     shown = true;
-    maximized_ = maximized;
+    // As on the desktop, a full-screen window is not also maximised.
+    maximized_ = maximized && !fullscreen_;
     if (platform_.cursor) {
         InputEvent move;
         move.kind = EventKind::MouseMove;

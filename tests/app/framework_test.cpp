@@ -6,6 +6,7 @@
 
 #include "app/EmblemApplication.h"
 #include "app/Framework.h"
+#include "markup/Init.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "render/Device.h"
@@ -189,6 +190,55 @@ TEST_F(FrameworkTest, FullScreenFromAModeText) {
     EXPECT_EQ(app.width, 1024);
     EXPECT_EQ(app.device()->gpu().backBufferWidth(), 1024);
     EXPECT_EQ(window().minWidth, 0) << "no minimum size in full screen";
+}
+
+// The full-screen switch flips the configuration, saves it and makes the
+// window anew as it says; switching back brings the saved window size and the
+// maximised state back.
+TEST_F(FrameworkTest, FullScreenSwitchRemakesTheWindowFromTheConfiguration) {
+    support::TempFolder folder;
+    // The settings this test changes come back when it ends.
+    struct Kept {
+        Init& init = gInit();
+        std::string fileName = init.fileName, mode = init.mode;
+        bool fullscreen = init.fullscreen, maximize = init.maximize;
+        int width = init.windowWidth, height = init.windowHeight;
+        ~Kept() {
+            init.fileName = fileName;
+            init.mode = mode;
+            init.fullscreen = fullscreen;
+            init.maximize = maximize;
+            init.windowWidth = width;
+            init.windowHeight = height;
+        }
+    } kept;
+    gInit().fileName = folder.file("config.yml");
+    gInit().fullscreen = false;
+    gInit().mode = "1024x768:32";
+    gInit().windowWidth = 700;
+    gInit().windowHeight = 500;
+    gInit().maximize = true;
+
+    Probe app;
+    ASSERT_TRUE(app.createConfiguredWindow("Tessara"));
+    EXPECT_FALSE(app.fullscreen);
+    EXPECT_TRUE(app.maximized);
+    EXPECT_EQ(app.width, 700);
+
+    ASSERT_TRUE(app.toggleFullScreen("Tessara"));
+    EXPECT_TRUE(gInit().fullscreen);
+    EXPECT_TRUE(app.fullscreen);
+    EXPECT_FALSE(app.maximized) << "a full screen is never maximised";
+    EXPECT_EQ(app.width, 1024);
+    std::string saved;
+    ASSERT_TRUE(readFile(gInit().fileName, saved));
+    EXPECT_NE(saved.find("fullscreen=\"1\""), std::string::npos) << saved;
+
+    ASSERT_TRUE(app.toggleFullScreen("Tessara"));
+    EXPECT_FALSE(app.fullscreen);
+    EXPECT_TRUE(app.maximized);
+    EXPECT_EQ(app.width, 700);
+    EXPECT_EQ(window().title, "Tessara");
 }
 
 TEST_F(FrameworkTest, TheEmblemTurnsWhenItsMeshIsThere) {
