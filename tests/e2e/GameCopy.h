@@ -48,11 +48,11 @@ inline int waitForExit(pid_t pid, int seconds) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs a program with its arguments to its end (two minutes at most);
-// prepare runs in the child first (its environment, its working folder).
-// Answers the exit code as waitForExit does; 98 when it could not start.
-inline int runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::function<void()>& prepare = nullptr, int seconds = 120) {
+// Starts a program with its arguments in a child process and answers its
+// process id; prepare runs in the child first (its environment, its working
+// folder). A child that cannot start the program ends with code 98.
+inline pid_t startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::function<void()>& prepare = nullptr) {
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -64,7 +64,14 @@ inline int runProgram(const std::string& program, const std::vector<std::string>
         execv(program.c_str(), argv.data());
         _exit(98);
     }
-    return waitForExit(pid, seconds);
+    return pid;
+}
+
+// Runs a program to its end (two minutes at most), as startProgram starts it;
+// answers the exit code as waitForExit does.
+inline int runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::function<void()>& prepare = nullptr, int seconds = 120) {
+    return waitForExit(startProgram(program, arguments, prepare), seconds);
 }
 
 // A folder with a copy of the program and of configs.yml, the built content's

@@ -4,7 +4,6 @@
 // heap, the single-instance rule, and F10 typed on the X keyboard.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <fstream>
 #include <thread>
 
+#include "GameCopy.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
 
@@ -25,7 +25,8 @@ namespace {
 const std::string kOutput = TESSARA_E2E_OUTPUT;
 const std::string kGame = std::string(TESSARA_GAME_DIR) + "/tessara";
 
-// A folder with a copy of the program, an emblem mesh and a runtime folder for the lock.
+// A folder with a copy of the program, an emblem mesh and a runtime folder for
+// the lock; the content is linked beside it only when a test asks.
 struct GameCopy {
     explicit GameCopy(const std::string& name, const std::string& runtime) : runtimeDir(runtime) {
         folder = kOutput + "/program_" + name + "/";
@@ -49,48 +50,22 @@ struct GameCopy {
         }
     }
 
-    // Starts the program with arguments; answers its process id.
+    // Starts the program with arguments from the root folder (the program must
+    // move to its own); answers its process id.
     pid_t start(const std::vector<std::string>& arguments) const {
-        pid_t pid = fork();
-        if (pid == 0) {
-            setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
-            std::vector<char*> argv;
-            std::string program = folder + "tessara";
-            argv.push_back(const_cast<char*>(program.c_str()));
-            for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            // Started from elsewhere: the program must move to its own folder.
+        const std::string runtime = runtimeDir;
+        return e2e::startProgram(folder + "tessara", arguments, [&runtime] {
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             if (chdir("/") != 0) _exit(99);
-            execv(program.c_str(), argv.data());
-            _exit(98);
-        }
-        return pid;
+        });
     }
 
     // Runs to the end (or kills it after the time); answers the exit code, -1 when killed.
     int run(const std::vector<std::string>& arguments, int seconds = 60) const {
-        return wait(start(arguments), seconds);
+        return e2e::waitForExit(start(arguments), seconds);
     }
 
-    static int wait(pid_t pid, int seconds) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > until) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string log() const {
-        std::string text;
-        readFile(folder + "log.txt", text);
-        return text;
-    }
+    std::string log() const { return e2e::readText(folder + "log.txt"); }
 
     std::string folder, runtimeDir;
 };
@@ -171,7 +146,7 @@ TEST(Program, ASecondStartEndsSilentlyUnlessAskedFor) {
     EXPECT_EQ(third.run({"-e", "--replay", third.folder + "journal.txt"}, 60), 0);
 
     kill(running, SIGKILL);
-    GameCopy::wait(running, 10);
+    e2e::waitForExit(running, 10);
     // With the first copy gone, a plain start runs again.
     EXPECT_EQ(second.run({"--replay", writeJournal(second.folder + "journal.txt", "0 start\n50 close\n")}, 60), 0);
     EXPECT_NE(second.log().find("Tessara v1.14"), std::string::npos);
@@ -194,7 +169,7 @@ TEST(Program, CopiesInOneFolderShareOneReadableLog) {
     EXPECT_EQ(game.run({"-e", "--replay", quick}, 60), 0);
     // The running copy ends and writes its last lines after the other two.
     kill(running, SIGTERM);
-    EXPECT_EQ(GameCopy::wait(running, 20), 0);
+    EXPECT_EQ(e2e::waitForExit(running, 20), 0);
 
     const std::string after = game.log();
     EXPECT_EQ(after.compare(0, before.size(), before), 0) << "the running copy's first lines are kept";
@@ -228,7 +203,7 @@ TEST(Program, F10TypedOnTheKeyboardEndsTheGameAndTheJournalRecordsIt) {
         if (status != 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(GameCopy::wait(pid, 30), 0) << "F10 did not end the program";
+    EXPECT_EQ(e2e::waitForExit(pid, 30), 0) << "F10 did not end the program";
     std::string recorded;
     ASSERT_TRUE(readFile(journal, recorded));
     EXPECT_NE(recorded.find("step 0\n"), std::string::npos);
@@ -265,7 +240,7 @@ TEST(Program, AtTheMainMenuTheLoopTurnsNoFasterThanTheDisplay) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(2300));
     kill(pid, SIGTERM);
-    EXPECT_EQ(GameCopy::wait(pid, 30), 0);
+    EXPECT_EQ(e2e::waitForExit(pid, 30), 0);
 
     const std::string log = game.log();
     // The pace the program chose (60 turns a second when its log does not say).
