@@ -96,7 +96,6 @@ void BoardScene::syncViews() {
         const BoardTile& tile = board_.tile(t);
         if (!tile.removed) views_[t].position = tile.position;
     }
-    ++viewVersion_;
 }
 
 // ---- lightning and spark
@@ -251,7 +250,6 @@ void BoardScene::updateFlyIn(float dt) {
 
 void BoardScene::updateFlights(float dt) {
     BoardHooks& hooks = board_.hooks();
-    bool moved = false;
     for (Flight& flight : flights_) {
         const bool removed = board_.tile(flight.tile).removed;
         TileView& view = views_[flight.tile];
@@ -264,11 +262,9 @@ void BoardScene::updateFlights(float dt) {
         if (removed) {
             view.position += flight.direction * (kFlightSpeed * dt);
             view.world = Mat4::translation(view.position) * world_;
-            moved = true;
             if (flight.sound >= 0) hooks.moveFlySound(flight.sound, view.position);
         }
     }
-    if (moved) ++viewVersion_;
 }
 
 void BoardScene::updateParticles(float dt) {
@@ -362,7 +358,6 @@ void BoardScene::refreshAllFacing() {
     if (static_cast<int>(views_.size()) != board_.tileCount()) syncViews();
     for (int t = 0; t < board_.tileCount(); ++t)
         if (!board_.tile(t).removed) refreshFacing(t);
-    ++viewVersion_;
 }
 
 void BoardScene::pick(const Vec3& origin, const Vec3& direction) {

@@ -80,8 +80,6 @@ public:
     const TileView& view(int t) const { return views_[t]; }
     // Refreshes the facing flags of one tile (flying tiles, before drawing).
     void refreshFacing(int t);
-    // Changes with every view change and every move of a tile.
-    uint64_t viewVersion() const { return viewVersion_; }
 
     // ---- effects state
 
@@ -143,5 +141,4 @@ private:
 
     Mat4 world_;
     Mat4 worldInverse_;
-    uint64_t viewVersion_ = 0;
 };

@@ -136,9 +136,6 @@ TEST_F(BoardView, ViewsFollowTheHeap) {
     EXPECT_LT(scene.view(0).position.z, board.tile(0).position.z);
     board.undo();
     EXPECT_EQ(scene.view(0).position, board.tile(0).position);
-    const uint64_t before = scene.viewVersion();
-    scene.setView(Mat4::rotationY(0.3f), kZoom);
-    EXPECT_GT(scene.viewVersion(), before);
 }
 
 }  // namespace
