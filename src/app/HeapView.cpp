@@ -235,15 +235,11 @@ void HeapView::drawShadow(XDevice& device, BoardScene& scene) {
     if (outline_.triangleCount() == 0) return;
     Device& gpu = device.gpu();
     device.setWorldMatrix(scene.world());
-    // The volume only counts in the stencil buffer: it must leave no depth,
-    // or its back faces and everything after it would be tested against it.
-    device.setZWrite(false);
     device.shadowVolumeFront();
     gpu.drawPrimitiveUP(Primitive::TriangleList, outline_.triangleCount(), outline_.vertices(), sizeof(Vec3));
     device.shadowVolumeBack();
     gpu.drawPrimitiveUP(Primitive::TriangleList, outline_.triangleCount(), outline_.vertices(), sizeof(Vec3));
     device.shadowResolve();
-    device.setZWrite(true);
 }
 
 void HeapView::render(XDevice& device, BoardScene& scene) {

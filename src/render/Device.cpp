@@ -353,6 +353,9 @@ void XDevice::shadowVolumeFront() {
     gpu_->setRenderState(RS::StencilPass, StencilIncr);
     gpu_->setRenderState(RS::StencilEnable, 1);
     gpu_->setRenderState(RS::ColorWriteEnable, 0);
+    // The volume only counts in the stencil buffer: it must leave no depth, or
+    // its back faces (and everything after it) would be tested against it.
+    gpu_->setRenderState(RS::ZWriteEnable, 0);
     gpu_->setVertexFormat(FvfXyz);
 }
 
@@ -390,6 +393,7 @@ void XDevice::shadowResolve() {
     gpu_->setTransform(TransformKind::Projection, saved);
     gpu_->setRenderState(RS::ShadeMode, ShadeGouraud);
     gpu_->setRenderState(RS::ZEnable, 1);
+    gpu_->setRenderState(RS::ZWriteEnable, 1);
     gpu_->lightEnable(true);
     gpu_->setTextureStageState(0, TSS::ColorOp, OpModulate);
 }

@@ -160,6 +160,7 @@ TEST_F(DevicePresets, ShadowVolumesAndTheirResolve) {
     EXPECT_EQ(gpu().renderState(RS::ColorWriteEnable), 0u);
     EXPECT_EQ(gpu().renderState(RS::StencilPass), StencilIncr);
     EXPECT_EQ(gpu().renderState(RS::CullMode), CullCW);
+    EXPECT_EQ(gpu().renderState(RS::ZWriteEnable), 0u) << "the volume leaves no depth";
     EXPECT_EQ(gpu().vertexFormat(), static_cast<uint32_t>(FvfXyz));
     device->shadowVolumeBack();
     EXPECT_EQ(gpu().renderState(RS::StencilPass), StencilDecr);
@@ -183,6 +184,7 @@ TEST_F(DevicePresets, ShadowVolumesAndTheirResolve) {
     EXPECT_TRUE(gpu().transform(TransformKind::Projection) == projection);
     EXPECT_EQ(gpu().renderState(RS::StencilEnable), 0u);
     EXPECT_EQ(gpu().renderState(RS::ZFunc), CmpLessEqual);
+    EXPECT_EQ(gpu().renderState(RS::ZWriteEnable), 1u) << "depth writes are back after the resolve";
     EXPECT_EQ(gpu().renderState(RS::ShadeMode), ShadeGouraud);
     EXPECT_TRUE(gpu().lightEnabled());
 }
