@@ -33,7 +33,7 @@ void Emblem::Swing::update(float step) {
         direction = 1;
 }
 
-Emblem::Emblem() : target_(kTargetSize) {
+Emblem::Emblem() : target_(kTargetSize), glowTarget_(kTargetSize) {
     mesh_.loadCms("mesh\\tessara.cms");
     mesh_.scale(kMeshScale);
     blur_.setFileName("textures\\blur_fake.jpg");
@@ -78,6 +78,45 @@ void Emblem::drawMesh() {
     mesh_.drawAll();
 }
 
+void Emblem::drawGlow(const XTextureBase& image, int copies) {
+    XDevice* device = gDevice();
+    gpu::Device& gpu = device->gpu();
+    // The copies lie in screen coordinates, over everything, adding light.
+    const Mat4 projection = gpu.transform(gpu::TransformKind::Projection);
+    gpu.setTransform(gpu::TransformKind::Projection, Mat4());
+    device->setWorldMatrix(Mat4());
+    device->depthTest(false);
+    device->additive();
+    gpu.setRenderState(gpu::RS::AlphaBlendEnable, 1);
+    gpu.setRenderState(gpu::RS::CullMode, gpu::CullNone);
+    gpu.setRenderState(gpu::RS::Lighting, 0);
+    gpu.setVertexFormat(gpu::FvfXyz | gpu::FvfDiffuse | gpu::FvfTex1);
+    const int triangles = glowGeometry(copies, swingX_.angle, swingY_.angle, glow_);
+    const bool summed = copies == kTargetCopies && glowTarget_.texture();
+    if (summed) {
+        device->beginRenderToTexture(glowTarget_);
+        gpu.clear(gpu::ClearTarget, 0xFF000000u, 1.0f, 0);
+    }
+    device->bindTexture(&image, 0);
+    gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, static_cast<uint32_t>(triangles), glow_, sizeof(GlowVertex));
+    if (summed) {
+        device->endRenderToTexture();
+        // The sum over the whole screen (the target's rows run top down).
+        const GlowVertex screen[4] = {{-1.0f, 1.0f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
+                                      {1.0f, 1.0f, 1.0f, 0xFFFFFFFFu, 1.0f, 0.0f},
+                                      {-1.0f, -1.0f, 1.0f, 0xFFFFFFFFu, 0.0f, 1.0f},
+                                      {1.0f, -1.0f, 1.0f, 0xFFFFFFFFu, 1.0f, 1.0f}};
+        device->bindTexture(&glowTarget_, 0);
+        gpu.drawPrimitiveUP(gpu::Primitive::TriangleStrip, 2, screen, sizeof(GlowVertex));
+    }
+    gpu.setRenderState(gpu::RS::Lighting, 1);
+    gpu.setRenderState(gpu::RS::CullMode, gpu::CullCCW);
+    device->enableLight(true);
+    device->depthTest(true);
+    device->opaque();
+    gpu.setTransform(gpu::TransformKind::Projection, projection);
+}
+
 void Emblem::draw(float aspect) {
     XDevice* device = gDevice();
     if (!device || !device->hasGpu() || !loaded()) return;
@@ -93,28 +132,7 @@ void Emblem::draw(float aspect) {
         drawMesh();
         device->endRenderToTexture();
     }
-
-    if (copies > 0) {
-        // The copies lie in screen coordinates, over everything, adding light.
-        const Mat4 projection = gpu.transform(gpu::TransformKind::Projection);
-        gpu.setTransform(gpu::TransformKind::Projection, Mat4());
-        device->setWorldMatrix(Mat4());
-        device->depthTest(false);
-        device->additive();
-        gpu.setRenderState(gpu::RS::AlphaBlendEnable, 1);
-        gpu.setRenderState(gpu::RS::CullMode, gpu::CullNone);
-        gpu.setRenderState(gpu::RS::Lighting, 0);
-        device->bindTexture(image, 0);
-        gpu.setVertexFormat(gpu::FvfXyz | gpu::FvfDiffuse | gpu::FvfTex1);
-        const int triangles = glowGeometry(copies, swingX_.angle, swingY_.angle, glow_);
-        gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, static_cast<uint32_t>(triangles), glow_, sizeof(GlowVertex));
-        gpu.setRenderState(gpu::RS::Lighting, 1);
-        gpu.setRenderState(gpu::RS::CullMode, gpu::CullCCW);
-        device->enableLight(true);
-        device->depthTest(true);
-        device->opaque();
-        gpu.setTransform(gpu::TransformKind::Projection, projection);
-    }
+    if (copies > 0) drawGlow(*image, copies);
 
     drawMesh();
 }

@@ -1,7 +1,10 @@
 // The main menu's emblem: the gold "mesh\tessara.cms" swinging about two axes
 // in front of the camera, with a glow of growing, fading copies of its image
 // (rendered into a texture when the device offers one, else a prepared blur
-// picture) spread over the top third of the screen.
+// picture) spread over the top third of the screen. With render targets the
+// copies are added up in a small second target that covers the screen, and
+// the screen gets that sum in one pass: the copies overlap many times, and
+// filling them at the screen's size cost most of the menu's frame.
 #pragma once
 
 #include "render/Mesh.h"
@@ -44,10 +47,14 @@ private:
         void update(float step);
     };
     void drawMesh();
+    // The copies of the image over the screen: added up in the glow target
+    // first when there are the render target's copies and it is there.
+    void drawGlow(const XTextureBase& image, int copies);
 
     XMeshVN mesh_;
     XTexture blur_;
     XTextureTarget target_;
+    XTextureTarget glowTarget_;
     Swing swingX_{0, 10.0f, 7.0f, 1}, swingY_{0, 25.0f, 10.0f, 1};
     GlowVertex glow_[kTargetCopies * 6] = {};
 };

@@ -1,6 +1,7 @@
 // The win text effect and the main menu's emblem with its glow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "EffectsFixture.h"
@@ -178,22 +179,36 @@ TEST_F(EmblemTest, TheGlowComesFromTheRenderTargetOrElseTheBlurPicture) {
     ASSERT_EQ(emblem.glowCopies(), Emblem::kTargetCopies) << "the null device offers render targets";
     gpu().reset();
     emblem.draw(4.0f / 3.0f);
-    // The emblem into the target (cleared black), the glow, the emblem itself.
-    ASSERT_EQ(gpu().draws.size(), 3u);
-    EXPECT_NE(gpu().draws[0].target, nullptr);
+    // The emblem into its target (cleared black), the copies into the glow
+    // target (cleared black), their sum over the screen, the emblem itself.
+    ASSERT_EQ(gpu().draws.size(), 4u);
+    const gpu::Texture* image = gpu().draws[0].target;
+    EXPECT_NE(image, nullptr);
     EXPECT_EQ(gpu().draws[0].kind, gpu::DrawRecord::Indexed);
-    ASSERT_FALSE(gpu().clears.empty());
-    EXPECT_EQ(gpu().clears.back().argb, 0xFF000000u);
-    EXPECT_EQ(gpu().clears.back().target, gpu().draws[0].target);
-    const gpu::DrawRecord& glow = gpu().draws[1];
+    const gpu::DrawRecord& copies = gpu().draws[1];
+    EXPECT_NE(copies.target, nullptr);
+    EXPECT_NE(copies.target, image);
+    EXPECT_EQ(copies.count, 2u * 15);
+    EXPECT_EQ(copies.textures[0], image) << "the glow shows the emblem's own image";
+    ASSERT_GE(gpu().clears.size(), 2u);
+    for (const gpu::Texture* target : {image, copies.target}) {
+        auto clear = std::find_if(gpu().clears.begin(), gpu().clears.end(),
+                                  [&](const gpu::ClearRecord& c) { return c.target == target; });
+        ASSERT_NE(clear, gpu().clears.end());
+        EXPECT_EQ(clear->argb, 0xFF000000u);
+    }
+    const gpu::DrawRecord& glow = gpu().draws[2];
     EXPECT_EQ(glow.target, nullptr);
-    EXPECT_EQ(glow.count, 2u * 15);
-    EXPECT_EQ(glow.textures[0], gpu().draws[0].target) << "the glow shows the emblem's own image";
-    EXPECT_EQ(glow.projection, Mat4());
-    EXPECT_EQ(glow.zEnable, 0u);
-    EXPECT_EQ(glow.srcBlend, gpu::BlendOne);
-    EXPECT_EQ(glow.destBlend, gpu::BlendOne);
-    const gpu::DrawRecord& mesh = gpu().draws[2];
+    EXPECT_EQ(glow.primitive, gpu::Primitive::TriangleStrip);
+    EXPECT_EQ(glow.count, 2u) << "one quad over the screen";
+    EXPECT_EQ(glow.textures[0], copies.target);
+    for (const gpu::DrawRecord* d : {&copies, &glow}) {
+        EXPECT_EQ(d->projection, Mat4());
+        EXPECT_EQ(d->zEnable, 0u);
+        EXPECT_EQ(d->srcBlend, gpu::BlendOne);
+        EXPECT_EQ(d->destBlend, gpu::BlendOne);
+    }
+    const gpu::DrawRecord& mesh = gpu().draws[3];
     EXPECT_EQ(mesh.kind, gpu::DrawRecord::Indexed);
     EXPECT_EQ(mesh.target, nullptr);
     EXPECT_EQ(mesh.material.diffuse, Color(1, 0.7f, 0, 1));
