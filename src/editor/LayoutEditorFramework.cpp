@@ -290,7 +290,10 @@ void LayoutEditorFramework::onKeyDown(int key) {
             moveCursor(Vec3(0, 0, -1), ctrl);
             break;
         case vk::Space:
-            toggleAtCursor();
+            if (spaceIsText())
+                screenHost_.keyDown(key);
+            else
+                toggleAtCursor();
             break;
         case vk::F1:
             setStatus(helpText_);
@@ -322,7 +325,18 @@ void LayoutEditorFramework::onKeyDown(int key) {
     }
 }
 
-void LayoutEditorFramework::onChar(int ch) { screenHost_.character(ch); }
+void LayoutEditorFramework::onChar(int ch) {
+    // Space toggles a tile; only the free texts take its character.
+    if (ch == ' ' && !spaceIsText()) return;
+    screenHost_.character(ch);
+}
+
+bool LayoutEditorFramework::spaceIsText() {
+    UIControl* focus = screenHost_.focusEnd();
+    for (const char* name : {"author", "descr"})
+        if (focus && screen_ && focus == screen_->findControl(name)) return true;
+    return false;
+}
 
 void LayoutEditorFramework::onMouseMove(int x, int y) {
     pointerX_ = x;

@@ -94,6 +94,9 @@ private:
     void setControlText(const char* name, const std::string& text);
     void renewView();
     void refreshCursorState();
+    // Whether Space is typed (the focus is in the author or description box)
+    // rather than toggling the tile at the cursor.
+    bool spaceIsText();
     void drawGrid();
 
     Board board_;

@@ -2,6 +2,7 @@
 // plain and a turned view, Space on empty, filled and partly filled blocks,
 // the even-count rule of saving, hostile layout names, the longest author, and
 // files with tiles the cube cannot hold.
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -361,6 +362,33 @@ TEST_F(EditorTest, TypingGoesToTheNameBox) {
     key(vk::Back, 7);
     for (char c : std::string("made")) editor().onChar(c);
     EXPECT_EQ(box("layout")->text(), "made");
+}
+
+// The desktop sends a Space press as a key and as a character. In the name
+// box (which has the focus from the start) it toggles a tile and types
+// nothing; in the author and description boxes it types a space and leaves
+// the layout alone.
+TEST_F(EditorTest, SpaceTogglesATileUnlessItIsTypedIntoAFreeText) {
+    start();
+    key(vk::F4);
+    auto press = [&](char c) {
+        editor().onKeyDown(c == ' ' ? vk::Space : std::toupper(static_cast<unsigned char>(c)));
+        editor().onChar(c);
+    };
+    const std::string name = box("layout")->text();
+    press(' ');
+    EXPECT_EQ(editor().board().tileCount(), 1);
+    EXPECT_EQ(box("layout")->text(), name) << "no space typed into the name";
+    for (const char* free : {"author", "descr"}) {
+        box(free)->setFocus();
+        box(free)->setText("");
+        for (char c : std::string("a tall tower")) press(c);
+        EXPECT_EQ(box(free)->text(), "a tall tower") << free;
+        EXPECT_EQ(editor().board().tileCount(), 1) << "typing in " << free << " changed the layout";
+    }
+    box("layout")->setFocus();
+    press(' ');
+    EXPECT_EQ(editor().board().tileCount(), 0);
 }
 
 // Both shipped languages give the editor its whole screen and every text.
