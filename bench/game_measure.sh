@@ -8,12 +8,7 @@
 # Usage: bench/game_measure.sh [GAME_FOLDER]   (default: build/game)
 set -eu
 game=$(cd "${1:-build/game}" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-for entry in "$game"/*; do ln -s "$entry" "$work/"; done
-rm "$work/tessara" "$work/configs.yml"
-cp "$game/tessara" "$game/configs.yml" "$work/"
-cd "$work"
+. "$(dirname "$0")/../scripts/game-copy.sh"
 run() { LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
 
 printf '0 start\n400 key_down 121\n' > quick.txt

@@ -13,6 +13,12 @@ constexpr float kMeshScale = 0.0048f;
 const Vec3 kPlace{0.0f, 0.35f, 1.25f};
 // The glow's image: the emblem rendered once more, small, or a prepared blur.
 constexpr int kTargetSize = 256;
+// The summed glow covers a little more than the screen, so that the blur has
+// glow to draw from at the screen's edges.
+constexpr float kGlowReach = 1.125f;
+// The blur's taps along each axis, in texels of the glow targets.
+constexpr float kBlurTaps[] = {-3.0f, -1.5f, 0.0f, 1.5f, 3.0f};
+constexpr int kBlurTapCount = static_cast<int>(sizeof kBlurTaps / sizeof kBlurTaps[0]);
 
 gpu::Material goldMaterial() {
     gpu::Material gold;
@@ -33,7 +39,7 @@ void Emblem::Swing::update(float step) {
         direction = 1;
 }
 
-Emblem::Emblem() : target_(kTargetSize), glowTarget_(kTargetSize) {
+Emblem::Emblem() : target_(kTargetSize), glowTarget_(kTargetSize), blurTarget_(kTargetSize) {
     mesh_.loadCms("mesh\\tessara.cms");
     mesh_.scale(kMeshScale);
     blur_.setFileName("textures\\blur_fake.jpg");
@@ -78,6 +84,34 @@ void Emblem::drawMesh() {
     mesh_.drawAll();
 }
 
+void Emblem::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, uint32_t diffuse,
+                  GlowVertex* out) {
+    const GlowVertex corner[4] = {{x0, y1, 1.0f, diffuse, u0, v0},
+                                  {x1, y1, 1.0f, diffuse, u1, v0},
+                                  {x0, y0, 1.0f, diffuse, u0, v1},
+                                  {x1, y0, 1.0f, diffuse, u1, v1}};
+    int k = 0;
+    for (int c : {0, 1, 2, 1, 3, 2}) out[k++] = corner[c];
+}
+
+void Emblem::blurInto(XTextureTarget& into, const XTextureTarget& from, bool across) {
+    XDevice* device = gDevice();
+    gpu::Device& gpu = device->gpu();
+    device->beginRenderToTexture(into);
+    gpu.clear(gpu::ClearTarget, 0xFF000000u, 1.0f, 0);
+    device->bindTexture(&from, 0);
+    // Each tap is the whole picture, shifted and at an equal share of its light.
+    const uint32_t share = diffuseColor(Color(1.0f / kBlurTapCount, 1.0f / kBlurTapCount, 1.0f / kBlurTapCount, 1));
+    GlowVertex taps[kBlurTapCount * 6];
+    for (int i = 0; i < kBlurTapCount; ++i) {
+        const float shift = kBlurTaps[i] * 2.0f / kTargetSize;
+        const float dx = across ? shift : 0.0f, dy = across ? 0.0f : shift;
+        quad(-1 + dx, -1 + dy, 1 + dx, 1 + dy, 0, 0, 1, 1, share, &taps[i * 6]);
+    }
+    gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, kBlurTapCount * 2, taps, sizeof(GlowVertex));
+    device->endRenderToTexture();
+}
+
 void Emblem::drawGlow(const XTextureBase& image, int copies) {
     XDevice* device = gDevice();
     gpu::Device& gpu = device->gpu();
@@ -92,22 +126,29 @@ void Emblem::drawGlow(const XTextureBase& image, int copies) {
     gpu.setRenderState(gpu::RS::Lighting, 0);
     gpu.setVertexFormat(gpu::FvfXyz | gpu::FvfDiffuse | gpu::FvfTex1);
     const int triangles = glowGeometry(copies, swingX_.angle, swingY_.angle, glow_);
-    const bool summed = copies == kTargetCopies && glowTarget_.texture();
-    if (summed) {
+    const bool blurred = copies == kTargetCopies && glowTarget_.texture() && blurTarget_.texture();
+    if (blurred) {
+        // Added up in the glow target, which reaches a little past the screen.
+        for (GlowVertex& v : glow_) {
+            v.x /= kGlowReach;
+            v.y /= kGlowReach;
+        }
         device->beginRenderToTexture(glowTarget_);
         gpu.clear(gpu::ClearTarget, 0xFF000000u, 1.0f, 0);
     }
     device->bindTexture(&image, 0);
     gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, static_cast<uint32_t>(triangles), glow_, sizeof(GlowVertex));
-    if (summed) {
+    if (blurred) {
         device->endRenderToTexture();
-        // The sum over the whole screen (the target's rows run top down).
-        const GlowVertex screen[4] = {{-1.0f, 1.0f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
-                                      {1.0f, 1.0f, 1.0f, 0xFFFFFFFFu, 1.0f, 0.0f},
-                                      {-1.0f, -1.0f, 1.0f, 0xFFFFFFFFu, 0.0f, 1.0f},
-                                      {1.0f, -1.0f, 1.0f, 0xFFFFFFFFu, 1.0f, 1.0f}};
+        // Blurred across, then down: the copies' stepped edges melt into one glow.
+        blurInto(blurTarget_, glowTarget_, true);
+        blurInto(glowTarget_, blurTarget_, false);
+        // The screen's part of it over the whole screen (the rows run top down).
+        const float edge = 0.5f * (1.0f - 1.0f / kGlowReach);
+        GlowVertex screen[6];
+        quad(-1, -1, 1, 1, edge, edge, 1 - edge, 1 - edge, 0xFFFFFFFFu, screen);
         device->bindTexture(&glowTarget_, 0);
-        gpu.drawPrimitiveUP(gpu::Primitive::TriangleStrip, 2, screen, sizeof(GlowVertex));
+        gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, 2, screen, sizeof(GlowVertex));
     }
     gpu.setRenderState(gpu::RS::Lighting, 1);
     gpu.setRenderState(gpu::RS::CullMode, gpu::CullCCW);

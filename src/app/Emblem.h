@@ -2,9 +2,10 @@
 // in front of the camera, with a glow of growing, fading copies of its image
 // (rendered into a texture when the device offers one, else a prepared blur
 // picture) spread over the top third of the screen. With render targets the
-// copies are added up in a small second target that covers the screen, and
-// the screen gets that sum in one pass: the copies overlap many times, and
-// filling them at the screen's size cost most of the menu's frame.
+// copies are added up in a small target that covers the screen, blurred
+// there, and the screen gets the result in one pass: filling the overlapping
+// copies at the screen's size cost most of the menu's frame, and the blur
+// melts their stepped edges into one glow.
 #pragma once
 
 #include "render/Mesh.h"
@@ -47,14 +48,19 @@ private:
         void update(float step);
     };
     void drawMesh();
-    // The copies of the image over the screen: added up in the glow target
-    // first when there are the render target's copies and it is there.
+    // The copies of the image over the screen: added up and blurred in the
+    // glow targets first when there are the render target's copies.
     void drawGlow(const XTextureBase& image, int copies);
+    // One pass of the blur: from's picture into into, spread across or down.
+    void blurInto(XTextureTarget& into, const XTextureTarget& from, bool across);
+    // Six corners of a screen-space rectangle (x, y up; v down) as two triangles.
+    static void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, uint32_t diffuse,
+                     GlowVertex* out);
 
     XMeshVN mesh_;
     XTexture blur_;
     XTextureTarget target_;
-    XTextureTarget glowTarget_;
+    XTextureTarget glowTarget_, blurTarget_;
     Swing swingX_{0, 10.0f, 7.0f, 1}, swingY_{0, 25.0f, 10.0f, 1};
     GlowVertex glow_[kTargetCopies * 6] = {};
 };

@@ -179,36 +179,47 @@ TEST_F(EmblemTest, TheGlowComesFromTheRenderTargetOrElseTheBlurPicture) {
     ASSERT_EQ(emblem.glowCopies(), Emblem::kTargetCopies) << "the null device offers render targets";
     gpu().reset();
     emblem.draw(4.0f / 3.0f);
-    // The emblem into its target (cleared black), the copies into the glow
-    // target (cleared black), their sum over the screen, the emblem itself.
-    ASSERT_EQ(gpu().draws.size(), 4u);
+    // The emblem into its target, the copies into the glow target, the blur
+    // across into a second target and down back into the glow target, the
+    // result over the screen, the emblem itself. Every target is cleared black.
+    ASSERT_EQ(gpu().draws.size(), 6u);
     const gpu::Texture* image = gpu().draws[0].target;
     EXPECT_NE(image, nullptr);
     EXPECT_EQ(gpu().draws[0].kind, gpu::DrawRecord::Indexed);
     const gpu::DrawRecord& copies = gpu().draws[1];
+    const gpu::DrawRecord& across = gpu().draws[2];
+    const gpu::DrawRecord& down = gpu().draws[3];
+    const gpu::DrawRecord& glow = gpu().draws[4];
     EXPECT_NE(copies.target, nullptr);
     EXPECT_NE(copies.target, image);
     EXPECT_EQ(copies.count, 2u * 15);
     EXPECT_EQ(copies.textures[0], image) << "the glow shows the emblem's own image";
-    ASSERT_GE(gpu().clears.size(), 2u);
-    for (const gpu::Texture* target : {image, copies.target}) {
+    EXPECT_EQ(across.textures[0], copies.target);
+    EXPECT_NE(across.target, copies.target);
+    EXPECT_EQ(down.textures[0], across.target);
+    EXPECT_EQ(down.target, copies.target);
+    EXPECT_EQ(across.count, down.count);
+    for (const gpu::Texture* target : {image, copies.target, across.target}) {
         auto clear = std::find_if(gpu().clears.begin(), gpu().clears.end(),
                                   [&](const gpu::ClearRecord& c) { return c.target == target; });
         ASSERT_NE(clear, gpu().clears.end());
         EXPECT_EQ(clear->argb, 0xFF000000u);
     }
-    const gpu::DrawRecord& glow = gpu().draws[2];
+    // The blur's taps share the light out: together they keep it whole.
+    const auto* taps = reinterpret_cast<const Emblem::GlowVertex*>(across.vertices.data());
+    int red = 0;
+    for (uint32_t t = 0; t < across.count / 2; ++t) red += (taps[t * 6].diffuse >> 16) & 0xFF;
+    EXPECT_NEAR(red, 255, across.count / 2) << "the taps' shares add up to one";
     EXPECT_EQ(glow.target, nullptr);
-    EXPECT_EQ(glow.primitive, gpu::Primitive::TriangleStrip);
     EXPECT_EQ(glow.count, 2u) << "one quad over the screen";
     EXPECT_EQ(glow.textures[0], copies.target);
-    for (const gpu::DrawRecord* d : {&copies, &glow}) {
+    for (const gpu::DrawRecord* d : {&copies, &across, &down, &glow}) {
         EXPECT_EQ(d->projection, Mat4());
         EXPECT_EQ(d->zEnable, 0u);
         EXPECT_EQ(d->srcBlend, gpu::BlendOne);
         EXPECT_EQ(d->destBlend, gpu::BlendOne);
     }
-    const gpu::DrawRecord& mesh = gpu().draws[3];
+    const gpu::DrawRecord& mesh = gpu().draws[5];
     EXPECT_EQ(mesh.kind, gpu::DrawRecord::Indexed);
     EXPECT_EQ(mesh.target, nullptr);
     EXPECT_EQ(mesh.material.diffuse, Color(1, 0.7f, 0, 1));
