@@ -1,12 +1,15 @@
 #!/bin/sh
 # Plays automatic games on every shipped layout under the real program, with
-# OpenAL's null output under Xvfb, for MINUTES in all (60 unless given; an
-# equal share for each layout, one program run per layout), and records each
-# run's resident memory every minute. It is not part of ./build.sh test.
+# OpenAL's null output under Xvfb, for MINUTES in all (60 unless given), and
+# records each run's resident memory every minute. It is not part of
+# ./build.sh test.
 #
-#   scripts/soak.sh [MINUTES] [GAME_FOLDER] [REPORT]
+#   scripts/soak.sh [MINUTES] [GAME_FOLDER] [REPORT] [RUNS]
 #
-# GAME_FOLDER defaults to build/game, REPORT to soak-report.txt. Each run
+# GAME_FOLDER defaults to build/game, REPORT to soak-report.txt. RUNS "each"
+# (the default) gives every layout one program run of an equal share of the
+# time; "one" is a single run for the whole time, which starts on the first
+# layout and moves on to the next after every won game. Each run
 # replays a journal that, every 30 s of game time, starts the next game
 # (Enter on a menu, F5 while playing), leaves a best-results screen (Escape
 # twice: in play that opens and closes the in-game menu) and switches on
@@ -17,17 +20,18 @@ set -eu
 minutes=${1:-60}
 game=$(cd "${2:-build/game}" && pwd)
 report=${3:-soak-report.txt}
+runs=${4:-each}
 case $report in /*) ;; *) report=$(pwd)/$report ;; esac
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-for entry in "$game"/*; do ln -s "$entry" "$work/"; done
-rm "$work/tessara" "$work/configs.yml"
-cp "$game/tessara" "$game/configs.yml" "$work/"
-cd "$work"
+case $runs in each|one) ;; *) echo "RUNS is each or one, not $runs" >&2; exit 2 ;; esac
+. "$(dirname "$0")/game-copy.sh"
 
 layouts=$(ls layouts | sed -n 's/\.qlw$//p')
 count=$(echo "$layouts" | wc -l)
 share=$(( (minutes * 60 + count - 1) / count ))   # seconds per layout
+if [ "$runs" = one ]; then
+    layouts=$(echo "$layouts" | head -1)
+    share=$((minutes * 60))
+fi
 
 # Rounds for far more game time than a run can replay in its share.
 {
@@ -42,7 +46,11 @@ share=$(( (minutes * 60 + count - 1) / count ))   # seconds per layout
     done
 } > soak.txt
 
-echo "# soak: $minutes minutes, $count layouts, $share s each; run minute resident_KiB" > "$report"
+if [ "$runs" = one ]; then
+    echo "# soak: $minutes minutes, one run over $count layouts; run minute resident_KiB" > "$report"
+else
+    echo "# soak: $minutes minutes, $count layouts, $share s each; run minute resident_KiB" > "$report"
+fi
 for layout in $layouts; do
     sed -e "s/\(<game [^>]*layout=\)\"[^\"]*\"/\1\"$layout\"/" -e '/<splash/d' configs.yml > config.yml
     LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1280x1024x24" \
