@@ -362,6 +362,7 @@ private:
     void applyStencilFunc();
     void applyStencilOps();
     void applyCull();
+    void applyBlend();
     void applySampler(int stage);
     void applyColorMask();
     void bindVertexArray(GLuint vao);
@@ -612,11 +613,9 @@ void GLDevice::applyRenderState(RS state, uint32_t value) {
             glDepthFunc(glCompare(value));
             break;
         case RS::AlphaBlendEnable:
-            value ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
-            break;
         case RS::SrcBlend:
         case RS::DestBlend:
-            glBlendFunc(glBlend(renderState(RS::SrcBlend)), glBlend(renderState(RS::DestBlend)));
+            applyBlend();
             break;
         case RS::CullMode:
             applyCull();
@@ -666,6 +665,18 @@ void GLDevice::applyStencilFunc() {
 void GLDevice::applyStencilOps() {
     glStencilOp(glStencilOpOf(renderState(RS::StencilFail)), glStencilOpOf(renderState(RS::StencilZFail)),
                 glStencilOpOf(renderState(RS::StencilPass)));
+}
+
+// Blending one to zero writes the source as it is: GL then blends nothing,
+// which a software rasteriser would otherwise pay for on every pixel.
+void GLDevice::applyBlend() {
+    const uint32_t src = renderState(RS::SrcBlend), dst = renderState(RS::DestBlend);
+    if (renderState(RS::AlphaBlendEnable) && !(src == BlendOne && dst == BlendZero)) {
+        glEnable(GL_BLEND);
+        glBlendFunc(glBlend(src), glBlend(dst));
+    } else {
+        glDisable(GL_BLEND);
+    }
 }
 
 // Direct3D culls by the winding seen on screen; GL with front faces
