@@ -1,5 +1,6 @@
 #include "app/Emblem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/ParticleSystem.h"
@@ -127,9 +128,11 @@ void Emblem::drawGlow(const XTextureBase& image, int copies) {
     gpu.setVertexFormat(gpu::FvfXyz | gpu::FvfDiffuse | gpu::FvfTex1);
     const int triangles = glowGeometry(copies, swingX_.angle, swingY_.angle, glow_);
     const bool blurred = copies == kTargetCopies && glowTarget_.texture() && blurTarget_.texture();
+    float lowest = 1.0f;  // the lowest copy's lower edge on the screen
     if (blurred) {
         // Added up in the glow target, which reaches a little past the screen.
         for (GlowVertex& v : glow_) {
+            lowest = std::min(lowest, v.y);
             v.x /= kGlowReach;
             v.y /= kGlowReach;
         }
@@ -144,9 +147,12 @@ void Emblem::drawGlow(const XTextureBase& image, int copies) {
         blurInto(blurTarget_, glowTarget_, true);
         blurInto(glowTarget_, blurTarget_, false);
         // The screen's part of it over the whole screen (the rows run top down).
+        // Only the rows the blurred copies reach are drawn.
         const float edge = 0.5f * (1.0f - 1.0f / kGlowReach);
+        const float bottom =
+            std::max(-1.0f, lowest - 2.0f * kGlowReach * (kBlurTaps[kBlurTapCount - 1] + 1.0f) / kTargetSize);
         GlowVertex screen[6];
-        quad(-1, -1, 1, 1, edge, edge, 1 - edge, 1 - edge, 0xFFFFFFFFu, screen);
+        quad(-1, bottom, 1, 1, edge, edge, 1 - edge, 0.5f * (1.0f - bottom / kGlowReach), 0xFFFFFFFFu, screen);
         device->bindTexture(&glowTarget_, 0);
         gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, 2, screen, sizeof(GlowVertex));
     }
