@@ -632,6 +632,7 @@ void GameFramework::onFrame() {
 
 void GameFramework::drawStartup(float step) {
     XDevice* d = device();
+    updateSound();
     d->beginFrame();
     d->clear(kOpaqueBlack);
     d->gpu().clear(gpu::ClearZBuffer | gpu::ClearStencil, 0, 1.0f, 0);
@@ -685,6 +686,8 @@ void GameFramework::drawBoardView(float step) {
     effects_.update(step, true, [this](float s) { scene_.update(s); });
     pickAtPointer();
     placeSoundListener(scene_);
+    // The sounds this frame asked for start now.
+    updateSound();
     d->beginFrame();
     d->clear(Color(0.10f, 0.14f, 0.20f, 1.0f));
     d->gpu().clear(gpu::ClearZBuffer | gpu::ClearStencil, 0, 1.0f, 0);
@@ -710,6 +713,7 @@ void GameFramework::drawScreenView(float step) {
     effects_.update(step, false);
     screenHost_.update(step);
     if (shown_ == kScreenMainMenu) emblem_.update(step);
+    updateSound();
     d->beginFrame();
     d->clear(Color(0.10f, 0.14f, 0.20f, 1.0f));
     d->gpu().clear(gpu::ClearZBuffer | gpu::ClearStencil, 0, 1.0f, 0);

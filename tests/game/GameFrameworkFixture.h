@@ -21,8 +21,11 @@
 #include "game/Scores.h"
 #include "markup/Init.h"
 #include "markup/Splash.h"
+#include "platform/AudioNull.h"
+#include "platform/Gpu.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
+#include "render/Device.h"
 #include "render/Locale.h"
 #include "shell/Random.h"
 #include "sound/Sound.h"
@@ -88,6 +91,14 @@ protected:
     void frame(uint32_t ms) {
         platform.clock += ms;
         game_->onFrame();
+    }
+    // A frame of a long run: as real devices do, the null display keeps no
+    // record of what it drew and the null sound device plays on for the
+    // frame's time, so that sounds end and their sources are used again.
+    void longRunFrame(uint32_t ms) {
+        frame(ms);
+        static_cast<gpu::NullDevice&>(game_->device()->gpu()).reset();
+        if (auto audio = std::dynamic_pointer_cast<NullAudioDevice>(sound.device())) audio->advance(ms / 1000.0);
     }
     // Frames of 20 ms until the state is reached (at most 30 s of them).
     bool framesUntilState(int state) {

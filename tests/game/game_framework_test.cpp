@@ -413,6 +413,34 @@ TEST_F(GameFrameworkTest, PlayingABoardThatWasNotDealtIsNeverAWin) {
 // backends, as the soak script plays them for an hour; in the sanitizer build
 // (which borrows the main build's content) they also show that a game leaves
 // nothing behind.
+// What a frame asks to hear starts in that frame: a pair taken in play (the
+// take and the flight), and the click of a command on a menu.
+TEST_F(GameFrameworkTest, SoundsStartInTheFrameThatAsksForThem) {
+    newGameOn("zz_pair");
+    ASSERT_EQ(game().gameState(), kStatePlaying);
+    auto audio = std::dynamic_pointer_cast<NullAudioDevice>(sound.device());
+    ASSERT_NE(audio, nullptr);
+    auto plays = [&] {
+        int count = 0;
+        for (const NullAudioDevice::VoiceState& voice : audio->voices()) count += voice.plays;
+        return count;
+    };
+    game().board().placeAllTiles();
+    frame(20);
+    const int before = plays();
+    ASSERT_GE(game().board().autoMove(), 0);
+    frame(20);
+    EXPECT_GT(plays(), before) << "the pair's sounds were queued but never played";
+
+    ASSERT_TRUE(game().command("onMainMenu"));
+    frame(20);
+    const int onMenu = plays();
+    ASSERT_TRUE(ui.clickSound);
+    ui.clickSound();
+    frame(20);
+    EXPECT_EQ(plays(), onMenu + 1) << "the click";
+}
+
 TEST_F(GameFrameworkTest, AutomaticGamesOnEveryShippedLayout) {
     toMainMenu();
     int played = 0;
@@ -426,7 +454,8 @@ TEST_F(GameFrameworkTest, AutomaticGamesOnEveryShippedLayout) {
         game().board().placeAllTiles();
         game().onKeyDown(vk::F6);
         // A frame's step is at most 0.04 s: 19 frames a move.
-        for (int f = 0; f < 5000 && game().gameState() == kStatePlaying && game().board().autoplayOn(); ++f) frame(40);
+        for (int f = 0; f < 5000 && game().gameState() == kStatePlaying && game().board().autoplayOn(); ++f)
+            longRunFrame(40);
         EXPECT_TRUE(game().gameState() == kStateWon || !game().board().autoplayOn())
             << "automatic play ends: won, or no pair left";
         EXPECT_LT(game().board().tilesLeft(), game().board().tileCount());
@@ -434,4 +463,9 @@ TEST_F(GameFrameworkTest, AutomaticGamesOnEveryShippedLayout) {
         ASSERT_TRUE(game().command("onMainMenu"));
     }
     EXPECT_EQ(played, 10);
+    // Sounds that have ended give their sources to the next ones: the effects'
+    // pools hold what plays at once, not one source for every sound played.
+    auto audio = std::dynamic_pointer_cast<NullAudioDevice>(sound.device());
+    ASSERT_NE(audio, nullptr);
+    EXPECT_LT(audio->voices().size(), 100u);
 }
