@@ -68,11 +68,8 @@ int Emblem::glowGeometry(int n, float swingXDegrees, float swingYDegrees, GlowVe
         const float top = 0.7f + 0.3f * height, bottom = top - 0.66f * height;
         const float w = static_cast<float>(n - i) / static_cast<float>(n);
         const uint32_t diffuse = diffuseColor(Color(0.15f * w, 0.075f * w, 0.0f, w));
-        const GlowVertex corner[4] = {{-halfWidth, top, 1.0f, diffuse, 0.0f, 0.0f},
-                                      {halfWidth, top, 1.0f, diffuse, 1.0f, 0.0f},
-                                      {-halfWidth, bottom, 1.0f, diffuse, 0.0f, 0.33f},
-                                      {halfWidth, bottom, 1.0f, diffuse, 1.0f, 0.33f}};
-        for (int c : {0, 1, 2, 1, 3, 2}) out[k++] = corner[c];
+        quad(-halfWidth, bottom, halfWidth, top, 0.0f, 0.0f, 1.0f, 0.33f, diffuse, &out[k]);
+        k += 6;
     }
     return k / 3;
 }
