@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "board/Board.h"
-#include "shell/Numbers.h"
-#include "shell/Random.h"
+#include "core/Numbers.h"
+#include "core/Random.h"
 
 namespace {
 

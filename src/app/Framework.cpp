@@ -108,6 +108,13 @@ XFramework* gApplication() { return gCurrentApplication; }
 
 void setApplication(XFramework* application) { gCurrentApplication = application; }
 
+Image loadProgramIcon() {
+    Image icon;
+    for (const char* name : {"icon.png", "icon.bmp", "icon.tga"})
+        if (loadImageFile(name, icon)) return icon;
+    return Image();
+}
+
 void setJournalFiles(const std::string& recordPath, const std::string& replayPath) {
     gRecordPath = recordPath;
     gReplayPath = replayPath;

@@ -181,6 +181,10 @@ private:
     bool startFailed_ = false;
 };
 
+// The program icon painted by the content build ("icon.png", "icon.bmp" or
+// "icon.tga" in the working folder); empty when there is none.
+Image loadProgramIcon();
+
 // Journal files every application constructed from now on records to or
 // replays from ("" for none); the entry point sets them from its options.
 void setJournalFiles(const std::string& recordPath, const std::string& replayPath);

@@ -13,8 +13,8 @@
 
 #include "board/BoardScene.h"
 #include "board/ShadowOutline.h"
+#include "core/Color.h"
 #include "render/Texture.h"
-#include "shell/Color.h"
 
 class XDevice;
 

@@ -6,8 +6,8 @@
 
 #include <chrono>
 
+#include "core/Math.h"
 #include "render/Mesh.h"
-#include "shell/Math.h"
 #include "ui/UIManager.h"
 
 class XDevice;

@@ -3,7 +3,7 @@
 // Used by the game and the layout editor alike; needs no display.
 #pragma once
 
-#include "shell/Math.h"
+#include "core/Math.h"
 
 class Arcball {
 public:

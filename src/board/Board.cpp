@@ -8,8 +8,8 @@
 
 #include "board/BoardScene.h"
 #include "board/LayoutFile.h"
+#include "core/Random.h"
 #include "shell/Log.h"
-#include "shell/Random.h"
 #include "shell/Streams.h"
 
 const int kFaceStep[kFaceCount][3] = {{0, 0, 1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, -1}};

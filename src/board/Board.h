@@ -22,7 +22,7 @@
 #include "board/LeaveCache.h"
 #include "board/PairCache.h"
 #include "board/TilePair.h"
-#include "shell/Math.h"
+#include "core/Math.h"
 
 class BoardScene;
 class Random;

@@ -3,7 +3,7 @@
 // code passes nothing and the board uses NullBoardHooks.
 #pragma once
 
-#include "shell/Math.h"
+#include "core/Math.h"
 
 // The board's sounds, each one sound set of the game ("sound\<name>.ogg").
 enum class BoardSound { Fly, Lighting, Hint, Select, Tin, Tout };

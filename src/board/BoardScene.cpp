@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/Random.h"
+#include "core/Random.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "board/Board.h"
 #include "board/BoardScene.h"
+#include "core/Random.h"
 #include "shell/Log.h"
-#include "shell/Random.h"
 
 bool Board::deal(uint32_t gameNumber, int pairsPerKind, int swapGroup, int faceImages) {
     const int n = tileCount();

@@ -4,7 +4,7 @@
 
 #include "board/Board.h"
 #include "board/BoardScene.h"
-#include "shell/Random.h"
+#include "core/Random.h"
 
 // ---- free-space tests
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "board/BoardGrid.h"
-#include "shell/Math.h"
+#include "core/Math.h"
 
 class ShadowOutline {
 public:

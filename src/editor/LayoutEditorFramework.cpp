@@ -4,14 +4,13 @@
 #include <array>
 #include <cmath>
 
-#include "app/EmblemApplication.h"
+#include "core/Random.h"
 #include "markup/Init.h"
 #include "platform/Input.h"
 #include "render/Device.h"
 #include "render/Font.h"
 #include "render/Locale.h"
 #include "shell/Log.h"
-#include "shell/Random.h"
 #include "sound/Sound.h"
 #include "ui/UIEdit.h"
 #include "ui/UILayout.h"

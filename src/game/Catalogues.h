@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Service.h"
 #include "markup/XMLParser.h"
-#include "shell/Service.h"
 
 class Board;
 class Catalogue;

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/EmblemApplication.h"
+#include "core/Numbers.h"
+#include "core/Random.h"
 #include "game/Catalogues.h"
 #include "game/Options.h"
 #include "game/Scores.h"
@@ -17,8 +18,6 @@
 #include "render/Locale.h"
 #include "render/ModeList.h"
 #include "shell/Log.h"
-#include "shell/Numbers.h"
-#include "shell/Random.h"
 #include "sound/Sound.h"
 #include "ui/UIEdit.h"
 #include "ui/UILayout.h"

@@ -14,10 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "app/BoardEffects.h"
-#include "app/Emblem.h"
 #include "app/Framework.h"
-#include "app/GameEffects.h"
 #include "app/HeapView.h"
 #include "app/ScreenSpace.h"
 #include "board/Arcball.h"
@@ -25,6 +22,9 @@
 #include "board/BoardScene.h"
 #include "game/InfoPanel.h"
 #include "game/SplashPlayer.h"
+#include "game/effects/BoardEffects.h"
+#include "game/effects/Emblem.h"
+#include "game/effects/GameEffects.h"
 #include "render/Mesh.h"
 #include "render/Texture.h"
 #include "sound/MusicPlayer.h"

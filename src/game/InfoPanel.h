@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Color.h"
 #include "render/Texture.h"
-#include "shell/Color.h"
 
 class XFont;
 

@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Service.h"
+#include "core/Service.h"
 
 class Init;
 class InStream;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/Color.h"
+#include "core/Color.h"
 
 // Parses a colour text. Each pair of digits is read as C strtol with base 16
 // over those two characters (a pair that is not hexadecimal reads as its valid

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "core/Random.h"
 #include "markup/ColorText.h"
 #include "platform/Files.h"
 #include "shell/Log.h"
-#include "shell/Random.h"
 
 namespace {
 

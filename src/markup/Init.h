@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
+#include "core/Service.h"
 #include "markup/Catalogue.h"
 #include "markup/Splash.h"
 #include "markup/XMLParser.h"
-#include "shell/Service.h"
 
 class Init : public XMLParser {
 public:

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Color.h"
+#include "core/Color.h"
 
 struct SplashEntry {
     std::string texture;  // file name of the picture

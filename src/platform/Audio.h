@@ -11,7 +11,7 @@
 // clock the caller advances.
 #pragma once
 
-#include "shell/Math.h"
+#include "core/Math.h"
 
 #include <cstddef>
 #include <cstdint>

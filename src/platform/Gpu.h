@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Color.h"
+#include "core/Math.h"
 #include "platform/Image.h"
-#include "shell/Color.h"
-#include "shell/Math.h"
 
 namespace gpu {
 

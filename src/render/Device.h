@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "core/Color.h"
+#include "core/Math.h"
 #include "platform/Gpu.h"
-#include "shell/Color.h"
-#include "shell/Math.h"
 
 class Window;
 class XFont;

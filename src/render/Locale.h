@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
+#include "core/Service.h"
 #include "markup/XMLParser.h"
-#include "shell/Service.h"
 
 class YLocale : public XMLParser {
 public:

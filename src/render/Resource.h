@@ -6,7 +6,7 @@
 
 #include <list>
 
-#include "shell/Service.h"
+#include "core/Service.h"
 
 class XResource {
 public:

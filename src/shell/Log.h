@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "shell/Service.h"
+#include "core/Service.h"
 
 class Log {
 public:

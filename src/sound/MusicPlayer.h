@@ -7,7 +7,7 @@
 // Locks: the player's lock, then a stream's lock, never the other way round.
 #pragma once
 
-#include "shell/Random.h"
+#include "core/Random.h"
 #include "sound/SoundStream.h"
 
 #include <array>

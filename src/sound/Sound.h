@@ -11,8 +11,8 @@
 // destroyed on the main thread.
 #pragma once
 
+#include "core/Service.h"
 #include "platform/Audio.h"
-#include "shell/Service.h"
 
 #include <atomic>
 #include <cstdint>

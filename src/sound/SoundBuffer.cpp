@@ -1,7 +1,7 @@
 #include "sound/SoundBuffer.h"
 
+#include "core/Random.h"
 #include "shell/Log.h"
-#include "shell/Random.h"
 #include "sound/OggFile.h"
 #include "sound/WaveFile.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Color.h"
+#include "core/Color.h"
 
 class UIControl;
 class UIMultiBlock;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Color.h"
+#include "core/Color.h"
 
 class UIControl;
 class XFont;

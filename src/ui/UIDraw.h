@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/Color.h"
+#include "core/Color.h"
 
 class XFont;
 class XTexture;

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "shell/Color.h"
-#include "shell/Service.h"
+#include "core/Color.h"
+#include "core/Service.h"
 
 class UIControl;
 class UIEvent;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/EmblemApplication.h"
 #include "app/Framework.h"
 #include "markup/Init.h"
 #include "platform/Files.h"
@@ -239,34 +238,6 @@ TEST_F(FrameworkTest, FullScreenSwitchRemakesTheWindowFromTheConfiguration) {
     EXPECT_TRUE(app.maximized);
     EXPECT_EQ(app.width, 700);
     EXPECT_EQ(window().title, "Tessara");
-}
-
-TEST_F(FrameworkTest, TheEmblemTurnsWhenItsMeshIsThere) {
-    auto folder = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_emblem");
-    std::filesystem::create_directories(folder / "mesh");
-    ASSERT_TRUE(writeFileAtomic((folder / "mesh" / "tessara.cms").string(),
-                                "3 1\n0 0 0 0 0 -1\n1 0 0 0 0 -1\n0 1 0 0 0 -1\n1 2 3\n"));
-    auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-    setJournalFiles("", (folder / "journal.txt").string());
-    ASSERT_TRUE(writeFileAtomic((folder / "journal.txt").string(), "0 start\n500 key_down 121\n"));
-    {
-        EmblemApplication app("tessara");
-        ASSERT_TRUE(app.hasEmblem());
-        app.run();
-        EXPECT_GT(app.angle(), 0.0f);
-        auto& gpu = static_cast<gpu::NullDevice&>(app.device()->gpu());
-        ASSERT_FALSE(gpu.draws.empty());
-        EXPECT_EQ(gpu.draws.back().kind, gpu::DrawRecord::Indexed);
-        auto target = std::find_if(gpu.clears.rbegin(), gpu.clears.rend(), [](const gpu::ClearRecord& c) {
-            // The back buffer's clear (the glow's target is cleared black).
-            return (c.flags & gpu::ClearTarget) && c.target == nullptr;
-        });
-        ASSERT_NE(target, gpu.clears.rend());
-        EXPECT_EQ(target->argb, opaqueArgb(Color(0.16f, 0.22f, 0.30f)));
-    }
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

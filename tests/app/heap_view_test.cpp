@@ -8,9 +8,9 @@
 
 #include "app/HeapView.h"
 #include "board/LayoutFile.h"
+#include "core/Random.h"
 #include "platform/Image.h"
 #include "render/Device.h"
-#include "shell/Random.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/Random.h"
+#include "core/Random.h"
 
 class ReferenceBoard {
 public:

@@ -8,7 +8,7 @@
 
 #include "BoardFixtures.h"
 #include "ReferenceBoard.h"
-#include "shell/Random.h"
+#include "core/Random.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "BoardFixtures.h"
-#include "shell/Random.h"
+#include "core/Random.h"
 
 namespace {
 

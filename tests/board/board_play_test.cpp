@@ -4,7 +4,7 @@
 #include "BoardFixtures.h"
 #include "RecordingHooks.h"
 #include "board/BoardScene.h"
-#include "shell/Random.h"
+#include "core/Random.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "BoardFixtures.h"
 #include "board/BoardScene.h"
-#include "shell/Random.h"
+#include "core/Random.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "BoardFixtures.h"
-#include "shell/Random.h"
+#include "core/Random.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "ContentFiles.h"
+#include "core/Service.h"
 #include "render/Locale.h"
-#include "shell/Service.h"
 #include "support/LogCapture.h"
 #include "ui/UIEdit.h"
 #include "ui/UIImage.h"

@@ -7,7 +7,7 @@
 
 #include "board/Board.h"
 #include "board/BoardScene.h"
-#include "shell/Random.h"
+#include "core/Random.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Random random;

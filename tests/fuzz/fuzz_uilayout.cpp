@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/Service.h"
 #include "render/Font.h"
-#include "shell/Service.h"
 #include "ui/UILayout.h"
 #include "ui/UIManager.h"
 

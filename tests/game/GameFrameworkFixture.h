@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "board/BoardFixtures.h"
+#include "core/Random.h"
 #include "game/Catalogues.h"
 #include "game/GameFramework.h"
 #include "game/Scores.h"
@@ -27,7 +28,6 @@
 #include "platform/Platform.h"
 #include "render/Device.h"
 #include "render/Locale.h"
-#include "shell/Random.h"
 #include "sound/Sound.h"
 #include "support/GameFolder.h"
 #include "support/LogCapture.h"

@@ -11,11 +11,11 @@
 
 #include "app/HeapView.h"
 #include "board/BoardFixtures.h"
+#include "core/Random.h"
 #include "game/Catalogues.h"
 #include "markup/Init.h"
 #include "platform/Image.h"
 #include "render/Locale.h"
-#include "shell/Random.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
 #include "ui/UIImage.h"

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/Service.h"
 #include "platform/Files.h"
 #include "render/Font.h"
 #include "shell/Log.h"
-#include "shell/Service.h"
 #include "support/LogCapture.h"
 #include "ui/UIControl.h"
 #include "ui/UIManager.h"

@@ -1,4 +1,4 @@
-#include "shell/Math.h"
+#include "core/Math.h"
 
 #include <utility>
 

@@ -1,14 +1,20 @@
 // The win text effect and the main menu's emblem with its glow.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "EffectsFixture.h"
-#include "app/Emblem.h"
-#include "app/GameEffects.h"
-#include "app/TextEffect.h"
+#include "app/Framework.h"
+#include "game/effects/Emblem.h"
+#include "game/effects/GameEffects.h"
+#include "game/effects/TextEffect.h"
+#include "markup/Init.h"
 #include "platform/Files.h"
+#include "platform/Platform.h"
+#include "render/Device.h"
 #include "render/Font.h"
 #include "render/Resource.h"
 
@@ -238,6 +244,72 @@ TEST_F(EmblemTest, WithoutARenderTargetNineCopiesOfTheBlurPictureGlow) {
     EXPECT_EQ(gpu().draws[0].count, 2u * 9);
     EXPECT_NE(gpu().draws[0].textures[0], nullptr);
     EXPECT_EQ(gpu().draws[1].kind, gpu::DrawRecord::Indexed);
+}
+
+// The emblem alone in a window, as the program's first frames show it: a
+// calm blue-grey, the swinging gold emblem and its glow. F10 ends it.
+class EmblemProbe : public XFramework {
+public:
+    explicit EmblemProbe(const std::string& programPath) : XFramework(programPath) {
+        gInit().loadStartup();
+        lastFrame_ = milliseconds();
+        createConfiguredWindow("Tessara");
+    }
+    void onFrame() override {
+        XDevice* d = device();
+        if (!d || !d->checkDevice()) return;
+        const uint32_t now = milliseconds();
+        emblem_.update(std::min((now - lastFrame_) * 0.001f, 0.04f));
+        lastFrame_ = now;
+        d->beginFrame();
+        d->clear(Color(0.16f, 0.22f, 0.30f, 1.0f));
+        d->gpu().clear(gpu::ClearZBuffer | gpu::ClearStencil, 0, 1.0f, 0);
+        if (emblem_.loaded()) emblem_.draw(height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f);
+        d->endFrame();
+    }
+    const Emblem& emblem() const { return emblem_; }
+
+private:
+    Emblem emblem_;
+    uint32_t lastFrame_ = 0;
+};
+
+class EmblemWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { setPlatform(&platform); }
+    void TearDown() override {
+        setJournalFiles("", "");
+        setPlatform(nullptr);
+    }
+    NullPlatform platform;
+};
+
+TEST_F(EmblemWindowTest, TheEmblemTurnsWhenItsMeshIsThere) {
+    auto folder = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_emblem");
+    std::filesystem::create_directories(folder / "mesh");
+    ASSERT_TRUE(writeFileAtomic((folder / "mesh" / "tessara.cms").string(),
+                                "3 1\n0 0 0 0 0 -1\n1 0 0 0 0 -1\n0 1 0 0 0 -1\n1 2 3\n"));
+    auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    setJournalFiles("", (folder / "journal.txt").string());
+    ASSERT_TRUE(writeFileAtomic((folder / "journal.txt").string(), "0 start\n500 key_down 121\n"));
+    {
+        EmblemProbe app("tessara");
+        ASSERT_TRUE(app.emblem().loaded());
+        app.run();
+        EXPECT_GT(app.emblem().swingX(), 0.0f);
+        auto& gpu = static_cast<gpu::NullDevice&>(app.device()->gpu());
+        ASSERT_FALSE(gpu.draws.empty());
+        EXPECT_EQ(gpu.draws.back().kind, gpu::DrawRecord::Indexed);
+        auto target = std::find_if(gpu.clears.rbegin(), gpu.clears.rend(), [](const gpu::ClearRecord& c) {
+            // The back buffer's clear (the glow's target is cleared black).
+            return (c.flags & gpu::ClearTarget) && c.target == nullptr;
+        });
+        ASSERT_NE(target, gpu.clears.rend());
+        EXPECT_EQ(target->argb, opaqueArgb(Color(0.16f, 0.22f, 0.30f)));
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "shell/Random.h"
+#include "core/Random.h"
 
 Random& gRandom() {
     static Random random;

@@ -1,4 +1,4 @@
-#include "app/ParticleSystem.h"
+#include "game/effects/ParticleSystem.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/Color.h"
-#include "shell/Math.h"
+#include "core/Color.h"
+#include "core/Math.h"
 
 class XFont;
 

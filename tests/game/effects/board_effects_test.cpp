@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "EffectsFixture.h"
-#include "app/BoardEffects.h"
-#include "app/GameEffects.h"
+#include "game/effects/BoardEffects.h"
+#include "game/effects/GameEffects.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/Color.h"
-#include "shell/Math.h"
+#include "core/Color.h"
+#include "core/Math.h"
 
 class XTextureBase;
 

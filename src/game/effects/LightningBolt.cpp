@@ -1,10 +1,10 @@
-#include "app/LightningBolt.h"
+#include "game/effects/LightningBolt.h"
 
 #include <cmath>
 
+#include "core/Random.h"
 #include "render/Device.h"
 #include "render/Texture.h"
-#include "shell/Random.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
+#include "core/Random.h"
 #include "markup/ColorText.h"
 #include "platform/Files.h"
 #include "shell/Log.h"
-#include "shell/Random.h"
 
 namespace fs = std::filesystem;
 

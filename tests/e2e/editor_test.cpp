@@ -12,8 +12,8 @@
 
 #include "GameCopy.h"
 #include "board/Board.h"
+#include "core/Random.h"
 #include "platform/Image.h"
-#include "shell/Random.h"
 
 namespace fs = std::filesystem;
 

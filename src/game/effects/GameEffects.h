@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/LightningBolt.h"
-#include "app/ParticleSystem.h"
-#include "app/TextEffect.h"
+#include "game/effects/LightningBolt.h"
+#include "game/effects/ParticleSystem.h"
+#include "game/effects/TextEffect.h"
 #include "render/Texture.h"
 #include "sound/SoundBuffer.h"
 

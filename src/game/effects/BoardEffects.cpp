@@ -1,4 +1,4 @@
-#include "app/BoardEffects.h"
+#include "game/effects/BoardEffects.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "app/Emblem.h"
+#include "game/effects/Emblem.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/ParticleSystem.h"
+#include "game/effects/ParticleSystem.h"
 #include "render/Device.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/Numbers.h"
+#include "core/Numbers.h"
 
 bool parseNumber(std::string_view text, uint64_t low, uint64_t high, uint64_t& value) {
     if (text.empty() || text.size() > 20) return false;

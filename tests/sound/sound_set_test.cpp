@@ -1,6 +1,6 @@
 // Sound sets: the pool of voices, the order of the variants, the play queue.
 #include "SoundTestSupport.h"
-#include "shell/Random.h"
+#include "core/Random.h"
 #include "sound/SoundBuffer.h"
 
 using fixtures::pcmBytes;

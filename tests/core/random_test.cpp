@@ -1,5 +1,5 @@
 // The process-wide random generator: its fixed sequence and the jump ahead.
-#include "shell/Random.h"
+#include "core/Random.h"
 
 #include <gtest/gtest.h>
 

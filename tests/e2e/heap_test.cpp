@@ -15,20 +15,20 @@
 #include <memory>
 #include <string>
 
-#include "app/BoardEffects.h"
-#include "app/Emblem.h"
 #include "app/Framework.h"
-#include "app/GameEffects.h"
 #include "app/HeapView.h"
 #include "board/Board.h"
 #include "board/BoardScene.h"
+#include "core/Random.h"
+#include "game/effects/BoardEffects.h"
+#include "game/effects/Emblem.h"
+#include "game/effects/GameEffects.h"
 #include "markup/Init.h"
 #include "platform/Image.h"
 #include "platform/Native.h"
 #include "render/Device.h"
 #include "render/Font.h"
 #include "shell/Log.h"
-#include "shell/Random.h"
 
 namespace fs = std::filesystem;
 

@@ -1,8 +1,8 @@
-#include "app/TextEffect.h"
+#include "game/effects/TextEffect.h"
 
+#include "core/Random.h"
 #include "render/Device.h"
 #include "render/Font.h"
-#include "shell/Random.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "core/Random.h"
 #include "platform/AudioNull.h"
 #include "platform/Image.h"
-#include "shell/Random.h"
 #include "sound/Sound.h"
 #include "sound/SoundFixtures.h"
 #include "support/NullDevice.h"

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "app/GameEffects.h"
 #include "board/BoardHooks.h"
+#include "game/effects/GameEffects.h"
 #include "sound/SoundBuffer.h"
 
 class BoardEffects : public BoardHooks {

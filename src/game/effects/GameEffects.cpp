@@ -1,9 +1,9 @@
-#include "app/GameEffects.h"
+#include "game/effects/GameEffects.h"
 
 #include <algorithm>
 
+#include "core/Random.h"
 #include "render/Device.h"
-#include "shell/Random.h"
 
 namespace {
 

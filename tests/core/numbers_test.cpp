@@ -1,7 +1,7 @@
 // Whole decimal numbers: digits only, in range, never overflowing.
 #include <gtest/gtest.h>
 
-#include "shell/Numbers.h"
+#include "core/Numbers.h"
 
 TEST(Numbers, ParseNumberTakesDigitsOnlyWithinTheRange) {
     struct Case {

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "EffectsFixture.h"
-#include "app/GameEffects.h"
-#include "app/LightningBolt.h"
-#include "app/ParticleSystem.h"
+#include "game/effects/GameEffects.h"
+#include "game/effects/LightningBolt.h"
+#include "game/effects/ParticleSystem.h"
 #include "render/Texture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/ParticleSystem.h"
+#include "game/effects/ParticleSystem.h"
 #include "render/Mesh.h"
 
 class LightningBolt {
