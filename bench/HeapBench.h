@@ -18,8 +18,8 @@
 #include "board/Arcball.h"
 #include "board/Board.h"
 #include "board/BoardScene.h"
+#include "core/Random.h"
 #include "render/Device.h"
-#include "shell/Random.h"
 
 namespace heapbench {
 

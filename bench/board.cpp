@@ -6,7 +6,7 @@
 #include <string>
 
 #include "board/Board.h"
-#include "shell/Random.h"
+#include "core/Random.h"
 
 namespace {
 
