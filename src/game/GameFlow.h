@@ -4,6 +4,8 @@
 // class is handed it with the pieces it works on.
 #pragma once
 
+#include "core/Math.h"
+
 class GameFlow {
 public:
     virtual ~GameFlow() = default;
@@ -24,7 +26,15 @@ public:
     virtual void loadFaces() = 0;
     // The tileset chosen on the new-game screen becomes the current one.
     virtual void takeOverChosenTileset() = 0;
+    // The heap's rendering switches and the lightning are taken from the configuration.
+    virtual void takeSwitches() = 0;
+    // The background is loaded again as the configuration chooses it.
+    virtual void reloadBackground() = 0;
+    // The window is made again as the configuration says (full screen, mode).
+    virtual void rebuildWindow() = 0;
     // The view follows the arcball again.
     virtual void renewView() = 0;
+    // The heap turns further by a turn about an axis of the screen.
+    virtual void turnView(const Mat4& screenTurn) = 0;
     virtual void playUiSound() = 0;
 };

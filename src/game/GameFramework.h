@@ -1,26 +1,21 @@
-// The game application: it owns the board and its scene, the screens, the
-// sounds and music, the round, the win celebration, the information panel and
-// the start-up pictures, and runs the state machine that decides who gets the
-// input and what each frame updates:
-//   menus (a screen is shown), playing, a new deal waiting for the old tiles to
-//   clear, the win celebration, the start-up pictures.
-// The screens' behaviour is in their own classes, bound as rows of one command
-// table; keys run the same rows as the menu items.
+// The game application. It owns the table (board, scene, effects, faces), the
+// screens with their command table, the round, the win celebration, the sounds,
+// the information panel and the start-up pictures, and runs the state machine
+// that decides who gets the input and what each frame updates: menus (a screen
+// is shown), playing, a new deal waiting for the old tiles to clear, the win
+// celebration, the start-up pictures. Keys run the same commands as the menus.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <string>
 
 #include "app/CommandTable.h"
 #include "app/HeapFramework.h"
-#include "app/HeapView.h"
-#include "board/Board.h"
-#include "board/BoardScene.h"
 #include "game/GameBackground.h"
 #include "game/GameFlow.h"
 #include "game/GameRound.h"
 #include "game/GameScreens.h"
+#include "game/GameTable.h"
 #include "game/InfoPanel.h"
 #include "game/MenuScreens.h"
 #include "game/NewGameScreen.h"
@@ -28,16 +23,8 @@
 #include "game/ScoresScreens.h"
 #include "game/SplashPlayer.h"
 #include "game/WinCelebration.h"
-#include "game/effects/BoardEffects.h"
 #include "game/effects/Emblem.h"
-#include "game/effects/GameEffects.h"
 #include "sound/SoundBuffer.h"
-
-class UILayout;
-
-// When the process started, for the log line of the first drawn frame (the
-// entry point sets it as early as it can).
-void setProgramStart(std::chrono::steady_clock::time_point start);
 
 enum GameState { kStateMenus = 0, kStatePlaying = 1, kStateNewDeal = 2, kStateWon = 3, kStateStartup = 4 };
 
@@ -52,7 +39,7 @@ public:
     void onMouseUp(int button, int x, int y) override;
     void onKeyDown(int key) override;
     void onChar(int ch) override;
-    void onEvent(int code, UIControl* sender) override;
+    void onEvent(int code, UIControl* sender) override { commands_.dispatch(code, sender); }
     // F10, "onExit": ends the game.
     void onExit() { quit(); }
 
@@ -65,11 +52,11 @@ public:
     float winTimer() const { return celebration_.timer(); }
     bool qualified() const { return celebration_.qualified(); }
     int fireworksLeft() const { return celebration_.fireworksLeft(); }
-    Board& board() { return board_; }
-    BoardScene& scene() { return scene_; }
+    Board& board() { return table_.board(); }
+    BoardScene& scene() { return table_.scene(); }
     UILayout* screen(int which) const { return screens_.get(which); }
     // Face pictures of the current tileset (what a deal draws its symbols from).
-    int faceCount() const { return faces_.count(); }
+    int faceCount() const { return table_.faces().count(); }
 
     // ---- the flow (public so that tests can drive it without a window)
 
@@ -87,24 +74,27 @@ private:
     void beginGame() override;
     void startNewDealPending() override;
     void loadCurrentLayout() override;
-    void loadFaces() override;
-    void takeOverChosenTileset() override;
-    void renewView() override;
+    void loadFaces() override { table_.loadFaces(); }
+    void takeOverChosenTileset() override { table_.takeOverTileset(screens_.get(kScreenNewGame)); }
+    void takeSwitches() override { table_.takeSwitches(); }
+    void reloadBackground() override;
+    void rebuildWindow() override { recreateWindow(style().title); }
+    void renewView() override { table_.setView(arcball().rotation(), kHeapZoom); }
+    void turnView(const Mat4& screenTurn) override;
     void playUiSound() override;
 
     void saveOnQuit() override;
     // Loads the screens (again, after a language change) and their texts.
     void loadScreens();
-    void bindCommands();
     // Deals the round's number at once and plays it; a layout that cannot be
     // dealt goes to the new-game screen, which says why.
     void startGameAtOnce();
     // The new deal once the old tiles have cleared: a random number with its
     // retries, then dealt once more so that the tiles fly in.
     void dealWhenCleared();
+    // The deal could not be made: the new-game screen says why.
+    void showCannotDeal();
     void pickAtPointer();
-    // The heap's rendering switches and the lightning from the configuration.
-    void renewSwitches();
     // Loads the screens again after a language change, outside any screen's event.
     void rebuildScreensIfAsked();
 
@@ -112,13 +102,7 @@ private:
     void drawBoardView(float step);
     void drawScreenView(float step);
 
-    // Effects come first: the board's hooks reach them from the first deal on.
-    GameEffects effects_;
-    BoardEffects hooks_;
-    Board board_;
-    BoardScene scene_;
-    HeapView heap_;
-    TileFaces faces_;
+    GameTable table_;
     Emblem emblem_;
     InfoPanel infoPanel_;
     GameBackground background_;
@@ -129,15 +113,13 @@ private:
     GameScreens screens_;
     CommandTable commands_;
     GameRound round_;
-    WinCelebration celebration_;
     MenuScreens menus_;
     NewGameScreen newGame_;
     OptionsScreen options_;
     ScoresScreens scores_;
+    WinCelebration celebration_;
 
     GameState gameState_ = kStateStartup;
     int shown_ = kScreenNone;
     float turnAngle_ = 0;
-    float previewAngle_ = 0;
-    bool loggedFirstFrame_ = false;
 };

@@ -20,9 +20,7 @@ GameRound::GameRound(Board& board, const TileFaces& faces, Random& random)
 
 void GameRound::drawNumber() { number_ = random_.draw(); }
 
-bool GameRound::deal() {
-    return board_.deal(shownNumber(), kPairsPerKind, kSwapGroup, std::max(1, faces_.count()));
-}
+bool GameRound::deal() { return board_.deal(shownNumber(), kPairsPerKind, kSwapGroup, std::max(1, faces_.count())); }
 
 bool GameRound::dealWithRetries() {
     if (!deal()) return false;

@@ -26,6 +26,21 @@ void MenuScreens::bind(CommandTable& table) {
     table.bindKey(vk::F2, "undo");
     table.bindKey(vk::F5, "dealAgain");
     table.bindKey(vk::F6, "autoPlay");
+    // The arrow keys turn the heap about the screen's axes by three degrees a press.
+    constexpr float kArrowTurn = 3.14159265f / 60.0f;
+    struct Turn {
+        int key;
+        const char* command;
+        Vec3 axis;
+        float angle;
+    };
+    for (const Turn& turn :
+         {Turn{vk::Left, "turnLeft", Vec3(0, 1, 0), kArrowTurn},
+          Turn{vk::Right, "turnRight", Vec3(0, 1, 0), -kArrowTurn}, Turn{vk::Up, "turnUp", Vec3(1, 0, 0), kArrowTurn},
+          Turn{vk::Down, "turnDown", Vec3(1, 0, 0), -kArrowTurn}}) {
+        table.bind(turn.command, [this, turn] { flow_.turnView(Mat4::rotationAxis(turn.axis, turn.angle)); });
+        table.bindKey(turn.key, turn.command);
+    }
 
     auto thenResume = [this, &table](const char* command) {
         return [this, &table, command] {

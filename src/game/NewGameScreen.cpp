@@ -1,10 +1,14 @@
 #include "game/NewGameScreen.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
 #include "app/CommandTable.h"
+#include "app/HeapFramework.h"
+#include "app/HeapView.h"
 #include "board/Board.h"
+#include "board/BoardScene.h"
 #include "core/Numbers.h"
 #include "game/Catalogues.h"
 #include "game/GameFlow.h"
@@ -107,3 +111,14 @@ void NewGameScreen::showDealMessage(bool dealt) {
 }
 
 void NewGameScreen::showLayoutInfo() { ::showLayoutInfo(screen(), board_); }
+
+void NewGameScreen::drawPreview(XDevice& device, BoardScene& scene, HeapView& heap, float step) {
+    if (board_.tileCount() == 0) return;
+    previewAngle_ = std::fmod(previewAngle_ + step * 12.0f, 360.0f);
+    // It turns right of the menu, a little further away (a third of its size
+    // to the right, in the rotation's translation row).
+    Mat4 turn = Mat4::rotationY(previewAngle_ * 3.14159265f / 180.0f);
+    turn.m[3][0] = 0.55f;
+    scene.setView(turn, kHeapZoom * 1.15f);
+    heap.render(device, scene);
+}

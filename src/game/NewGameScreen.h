@@ -7,6 +7,9 @@
 #include <string>
 
 class Board;
+class BoardScene;
+class HeapView;
+class XDevice;
 class CommandTable;
 class GameFlow;
 class GameRound;
@@ -28,6 +31,8 @@ public:
     void showDealMessage(bool dealt);
     // The layout's description and tile count.
     void showLayoutInfo();
+    // The chosen layout, turning slowly behind the menu, advanced by step seconds.
+    void drawPreview(XDevice& device, BoardScene& scene, HeapView& heap, float step);
 
 private:
     UILayout* screen() const;
@@ -38,6 +43,7 @@ private:
     GameScreens& screens_;
     GameRound& round_;
     Board& board_;
+    float previewAngle_ = 0;
 };
 
 // The locale's "cannot_deal" text with the layout's tile count in place of "%d".

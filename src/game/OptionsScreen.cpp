@@ -3,12 +3,11 @@
 #include "app/CommandTable.h"
 #include "game/GameFlow.h"
 #include "game/GameScreens.h"
+#include "game/Options.h"
 #include "markup/Init.h"
 #include "render/ModeList.h"
 
-OptionsScreen::OptionsScreen(GameFlow& flow, GameScreens& screens, OptionsActions actions,
-                             std::function<void()> reloadBackground)
-    : flow_(flow), screens_(screens), actions_(std::move(actions)), reloadBackground_(std::move(reloadBackground)) {}
+OptionsScreen::OptionsScreen(GameFlow& flow, GameScreens& screens) : flow_(flow), screens_(screens) {}
 
 UILayout* OptionsScreen::screen() const { return screens_.get(kScreenOptions); }
 
@@ -21,7 +20,15 @@ bool OptionsScreen::takeLanguageChange() {
 }
 
 void OptionsScreen::apply() {
-    const OptionsResult result = applyOptions(screen(), gInit(), gModeList(), actions_);
+    OptionsActions actions;
+    actions.loadTileset = [this] { flow_.loadFaces(); };
+    actions.loadLayout = [this] {
+        flow_.loadCurrentLayout();
+        flow_.renewView();
+    };
+    actions.renewSwitches = [this] { flow_.takeSwitches(); };
+    actions.rebuildWindow = [this] { flow_.rebuildWindow(); };
+    const OptionsResult result = applyOptions(screen(), gInit(), gModeList(), actions);
     if (result.languageChanged) languageChanged_ = true;
 }
 
@@ -52,6 +59,6 @@ void OptionsScreen::bind(CommandTable& table) {
     table.bindSelection("colorDepth", [this] { colorDepthChosen(screen(), gModeList()); });
     table.bindSelection("fullscreen", [this] { fullscreenChosen(screen()); });
     table.bindSelection("background", [this] {
-        if (backgroundChosen(screen(), gInit())) reloadBackground_();
+        if (backgroundChosen(screen(), gInit())) flow_.reloadBackground();
     });
 }

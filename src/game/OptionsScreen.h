@@ -4,10 +4,6 @@
 // display mode lists and the background choice act at once.
 #pragma once
 
-#include <functional>
-
-#include "game/Options.h"
-
 class CommandTable;
 class GameFlow;
 class GameScreens;
@@ -15,10 +11,7 @@ class UILayout;
 
 class OptionsScreen {
 public:
-    // actions: what only the game can carry out when the options are applied;
-    // reloadBackground: the background choice changed.
-    OptionsScreen(GameFlow& flow, GameScreens& screens, OptionsActions actions,
-                  std::function<void()> reloadBackground);
+    OptionsScreen(GameFlow& flow, GameScreens& screens);
     void bind(CommandTable& table);
 
     // Sets every control from the configuration.
@@ -34,7 +27,5 @@ private:
 
     GameFlow& flow_;
     GameScreens& screens_;
-    OptionsActions actions_;
-    std::function<void()> reloadBackground_;
     bool languageChanged_ = false;
 };

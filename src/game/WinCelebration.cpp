@@ -5,8 +5,14 @@
 
 #include "board/Board.h"
 #include "core/Random.h"
+#include "game/GameFlow.h"
+#include "game/GameRound.h"
+#include "game/GameScreens.h"
+#include "game/Scores.h"
+#include "game/ScoresScreens.h"
 #include "game/effects/GameEffects.h"
 #include "game/effects/TextEffect.h"
+#include "markup/Init.h"
 #include "render/Font.h"
 #include "sound/Sound.h"
 
@@ -44,8 +50,9 @@ int winStage(float t0, float t1) {
     return -1;
 }
 
-WinCelebration::WinCelebration(GameEffects& effects, const Board& board, Random& random, Steps steps)
-    : effects_(effects), board_(board), random_(random), steps_(std::move(steps)) {}
+WinCelebration::WinCelebration(GameFlow& flow, GameEffects& effects, const Board& board, const GameRound& round,
+                               ScoresScreens& scores, Random& random)
+    : flow_(flow), effects_(effects), board_(board), round_(round), scores_(scores), random_(random) {}
 
 void WinCelebration::setTexts(std::string congratulation, std::string newScore) {
     congratulation_ = std::move(congratulation);
@@ -79,7 +86,8 @@ void WinCelebration::fire(int stage) {
     };
     switch (stage) {
         case 0:
-            qualified_ = steps_.offerResult();
+            qualified_ =
+                gScores().addResult(scoreKey(gInit()), round_.number(), board_.hintsUsed(), round_.elapsedMs() / 1000);
             showText(congratulation_, 500);
             if (qualified_) {
                 fireworksLeft_ = 50;
@@ -99,16 +107,16 @@ void WinCelebration::fire(int stage) {
             }
             break;
         case 2:
-            if (!qualified_) steps_.showEndMenu();
+            if (!qualified_) flow_.showScreen(kScreenEndMenu);
             break;
         case 3:
-            if (qualified_) steps_.beginNameEntry();
+            if (qualified_) scores_.beginNameEntry();
             break;
         case 4:
             if (qualified_)
-                steps_.beginNameEntry();
+                scores_.beginNameEntry();
             else
-                steps_.showEndMenu();
+                flow_.showScreen(kScreenEndMenu);
             break;
         default:
             break;

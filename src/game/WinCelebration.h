@@ -6,12 +6,14 @@
 // A click, Escape or Space after the first 1.1 s skips to the last mark.
 #pragma once
 
-#include <functional>
 #include <string>
 
 class Board;
 class GameEffects;
+class GameFlow;
+class GameRound;
 class Random;
+class ScoresScreens;
 class YSoundSource;
 
 // The marks of the win timeline, in seconds after the last pair.
@@ -23,14 +25,9 @@ int winStage(float t0, float t1);
 
 class WinCelebration {
 public:
-    // What the celebration asks of the game at its marks.
-    struct Steps {
-        // Offers the result to the best results; true when it ranks.
-        std::function<bool()> offerResult;
-        std::function<void()> showEndMenu;
-        std::function<void()> beginNameEntry;
-    };
-    WinCelebration(GameEffects& effects, const Board& board, Random& random, Steps steps);
+    // The result is the round's; the end menu or the name entry follow it.
+    WinCelebration(GameFlow& flow, GameEffects& effects, const Board& board, const GameRound& round,
+                   ScoresScreens& scores, Random& random);
 
     // The texts shown, in the screens' language (read again when it changes).
     void setTexts(std::string congratulation, std::string newScore);
@@ -54,10 +51,12 @@ private:
     // The next firework bursts somewhere about the heap when its countdown runs out.
     void updateFireworks(float step);
 
+    GameFlow& flow_;
     GameEffects& effects_;
     const Board& board_;
+    const GameRound& round_;
+    ScoresScreens& scores_;
     Random& random_;
-    Steps steps_;
     YSoundSource* winSound_ = nullptr;
     std::string congratulation_, newScore_;
 
