@@ -18,15 +18,6 @@ namespace {
 // The game's window, 3D space and frame-rate text.
 const HeapFrameworkStyle kGameStyle{"Tessara", 500.0f, Color(1, 0, 0, 1), true};
 
-// A missing or damaged sound leaves its buffer silent and a line in the log.
-void openSound(YSoundBuffer& buffer, const std::string& fileName) {
-    try {
-        buffer.open(fileName);
-    } catch (const SoundError& error) {
-        gLog().printf("Load sound error: %s: %s", fileName.c_str(), error.what());
-    }
-}
-
 }  // namespace
 
 // ---- construction
@@ -38,13 +29,8 @@ GameFramework::GameFramework(const std::string& programPath)
       newGame_(*this, screens_, round_, table_.board()),
       options_(*this, screens_),
       scores_(*this, screens_),
-      celebration_(*this, table_.effects(), table_.board(), round_, scores_, gRandom()) {
+      celebration_(*this, table_.effects(), table_.board(), round_, scores_, sounds_, gRandom()) {
     gRandom().seed(milliseconds());
-    openSound(uiSoundBuffer_, "sound\\ui.ogg");
-    openSound(winSoundBuffer_, "sound\\win.ogg");
-    uiSound_ = std::make_unique<YSoundSource>(&uiSoundBuffer_);
-    winSound_ = std::make_unique<YSoundSource>(&winSoundBuffer_);
-    celebration_.setWinSound(winSound_.get());
     gLog().print("Initialisation...");
 
     gInit().loadStartup();
@@ -109,12 +95,6 @@ void GameFramework::showScreen(int screen) {
 void GameFramework::resume() {
     showScreen(kScreenNone);
     gameState_ = kStatePlaying;
-}
-
-void GameFramework::playUiSound() {
-    if (!uiSound_) return;
-    uiSound_->stop();
-    uiSound_->play();
 }
 
 void GameFramework::reloadBackground() { background_.load(gInit().backgroundChoice == 0, gRandom()); }

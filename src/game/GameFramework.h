@@ -15,6 +15,7 @@
 #include "game/GameFlow.h"
 #include "game/GameRound.h"
 #include "game/GameScreens.h"
+#include "game/GameSounds.h"
 #include "game/GameTable.h"
 #include "game/InfoPanel.h"
 #include "game/MenuScreens.h"
@@ -24,7 +25,6 @@
 #include "game/SplashPlayer.h"
 #include "game/WinCelebration.h"
 #include "game/effects/Emblem.h"
-#include "sound/SoundBuffer.h"
 
 enum GameState { kStateMenus = 0, kStatePlaying = 1, kStateNewDeal = 2, kStateWon = 3, kStateStartup = 4 };
 
@@ -81,7 +81,7 @@ private:
     void rebuildWindow() override { recreateWindow(style().title); }
     void renewView() override { table_.setView(arcball().rotation(), kHeapZoom); }
     void turnView(const Mat4& screenTurn) override;
-    void playUiSound() override;
+    void playUiSound() override { sounds_.click(); }
 
     void saveOnQuit() override;
     // Loads the screens (again, after a language change) and their texts.
@@ -107,8 +107,7 @@ private:
     InfoPanel infoPanel_;
     GameBackground background_;
     std::unique_ptr<SplashPlayer> intro_;
-    YSoundBuffer uiSoundBuffer_, winSoundBuffer_;
-    std::unique_ptr<YSoundSource> uiSound_, winSound_;
+    GameSounds sounds_;
 
     GameScreens screens_;
     CommandTable commands_;

@@ -8,13 +8,13 @@
 #include "game/GameFlow.h"
 #include "game/GameRound.h"
 #include "game/GameScreens.h"
+#include "game/GameSounds.h"
 #include "game/Scores.h"
 #include "game/ScoresScreens.h"
 #include "game/effects/GameEffects.h"
 #include "game/effects/TextEffect.h"
 #include "markup/Init.h"
 #include "render/Font.h"
-#include "sound/Sound.h"
 
 namespace {
 
@@ -51,8 +51,8 @@ int winStage(float t0, float t1) {
 }
 
 WinCelebration::WinCelebration(GameFlow& flow, GameEffects& effects, const Board& board, const GameRound& round,
-                               ScoresScreens& scores, Random& random)
-    : flow_(flow), effects_(effects), board_(board), round_(round), scores_(scores), random_(random) {}
+                               ScoresScreens& scores, GameSounds& sounds, Random& random)
+    : flow_(flow), effects_(effects), board_(board), round_(round), scores_(scores), sounds_(sounds), random_(random) {}
 
 void WinCelebration::setTexts(std::string congratulation, std::string newScore) {
     congratulation_ = std::move(congratulation);
@@ -98,11 +98,11 @@ void WinCelebration::fire(int stage) {
                 countdown_ = mean_ = 1.0f;
                 spread_ = 0.6f;
             }
-            if (winSound_) winSound_->play();
+            sounds_.win();
             break;
         case 1:
             if (qualified_) {
-                if (winSound_) winSound_->play();
+                sounds_.win();
                 showText(newScore_, 600);
             }
             break;

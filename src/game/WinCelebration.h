@@ -14,7 +14,7 @@ class GameFlow;
 class GameRound;
 class Random;
 class ScoresScreens;
-class YSoundSource;
+class GameSounds;
 
 // The marks of the win timeline, in seconds after the last pair.
 constexpr float kWinMarks[] = {1.0f, 4.0f, 6.5f, 9.5f, 60.0f};
@@ -27,12 +27,10 @@ class WinCelebration {
 public:
     // The result is the round's; the end menu or the name entry follow it.
     WinCelebration(GameFlow& flow, GameEffects& effects, const Board& board, const GameRound& round,
-                   ScoresScreens& scores, Random& random);
+                   ScoresScreens& scores, GameSounds& sounds, Random& random);
 
     // The texts shown, in the screens' language (read again when it changes).
     void setTexts(std::string congratulation, std::string newScore);
-    // The win sound (null: silent).
-    void setWinSound(YSoundSource* sound) { winSound_ = sound; }
 
     // The last pair was taken: the timeline starts.
     void start();
@@ -56,8 +54,8 @@ private:
     const Board& board_;
     const GameRound& round_;
     ScoresScreens& scores_;
+    GameSounds& sounds_;
     Random& random_;
-    YSoundSource* winSound_ = nullptr;
     std::string congratulation_, newScore_;
 
     float timer_ = 0;
