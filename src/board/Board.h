@@ -195,6 +195,12 @@ private:
     // Forgets the play on the tiles (selection, hover, pairs, history, flights,
     // the fly-in) before the tile list changes.
     void resetPlay();
+    // Layout loading: the first error of a load goes to loadError and the log;
+    // the heap normalised to its bounding box (false: refused) or fitted into
+    // the editor's cube.
+    void noteLoadError(const std::string& why);
+    bool fitHeapToBox();
+    void fitEditorCube(int editGridSize);
 
     // The position (which tiles are on the board) as bits and a hash of them.
     void resetPosition();
@@ -241,6 +247,7 @@ private:
     int tilesLeft_ = 0;
     int onBoard_ = 0;
     std::string loadError_;
+    std::string loadName_;  // the layout being loaded, for the log
     int droppedTiles_ = 0;
     std::string author_;
     std::string description_;
