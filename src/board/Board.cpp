@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "board/BoardScene.h"
 #include "board/LayoutFile.h"
 #include "core/Random.h"
 #include "shell/Log.h"
@@ -117,16 +116,16 @@ void Board::refreshOpenFaces() {
 void Board::refreshAll() {
     refreshOpenFaces();
     ++heapVersion_;
-    if (scene_) scene_->heapChanged();
+    if (listener_) listener_->heapChanged();
 }
 
-void Board::dropFlights() {
-    if (scene_) scene_->dropFlights();
+void Board::notifyPlayReset() {
+    if (listener_) listener_->playReset();
 }
 
 void Board::resetPlay() {
-    dropFlights();
-    selected_ = hover_ = -1;
+    notifyPlayReset();
+    selected_ = -1;
     pairs_.clear();
     undoHistory_.clear();
     solution_.clear();

@@ -792,7 +792,7 @@ void GameFramework::onMouseDown(int button, int x, int y) {
         case kStateNewDeal:
             if (button == 1) {
                 pickAtPointer();
-                board_.click();
+                board_.click(scene_.hover());
             } else {
                 arcball_.beginDrag(static_cast<float>(x), static_cast<float>(y));
                 renewView();
@@ -893,13 +893,14 @@ void GameFramework::onKeyDown(int key) {
 }
 
 void GameFramework::renewSwitches() {
-    HeapOptions options;
-    options.shadow = gInit().shadow;
-    options.bumpmap = gInit().bumpmap;
-    options.mipmap = gInit().mipmap;
-    options.autorotate = gInit().autorotate;
-    heap_.setOptions(options);
-    hooks_.setLightningEnabled(gInit().lightning);
+    RenderSwitches switches;
+    switches.shadow = gInit().shadow;
+    switches.bumpmap = gInit().bumpmap;
+    switches.mipmap = gInit().mipmap;
+    switches.autorotate = gInit().autorotate;
+    switches.lightning = gInit().lightning;
+    heap_.setSwitches(switches);
+    scene_.setSwitches(switches);
 }
 
 void GameFramework::applyOptionsScreen() {

@@ -5,19 +5,13 @@
 #include <cmath>
 
 #include "BoardFixtures.h"
-#include "board/BoardScene.h"
-#include "core/Random.h"
 
 namespace {
 
 const float kZoom = 1.0f / std::sin(25.0f * 3.14159265f / 180.0f);
 
-class BoardView : public ::testing::Test {
+class BoardView : public BoardSceneTest {
 protected:
-    Random random;
-    Board board{random};
-    BoardScene scene{board, random};
-
     void load(const std::vector<TilePos>& tiles) {
         ASSERT_TRUE(loadTiles(board, tiles));
         for (int t = 0; t < board.tileCount(); ++t) setFaces(board, t, 10 * t);
@@ -28,8 +22,7 @@ protected:
     Vec3 rayTo(int t) const { return normalize(scene.world().transformPoint(board.tile(t).position)); }
     // A ray from the eye through the centre of the heap, slightly offset.
     int pickThrough(const Vec3& boardPoint) {
-        scene.pick(Vec3(), normalize(scene.world().transformPoint(boardPoint)));
-        return board.hover();
+        return scene.pick(Vec3(), normalize(scene.world().transformPoint(boardPoint)));
     }
 };
 
@@ -74,7 +67,7 @@ TEST_F(BoardView, AnEnclosedTileIsNeverSeenNorHovered) {
         scene.setView(turn, kZoom);
         EXPECT_FALSE(scene.view(centre).visibleFree);
         scene.pick(Vec3(), rayTo(centre));
-        EXPECT_NE(board.hover(), centre);
+        EXPECT_NE(scene.hover(), centre);
     }
 }
 
@@ -113,17 +106,17 @@ TEST_F(BoardView, ATakeableTileBehindOneThatCannotBeTakenCannotBePicked) {
 TEST_F(BoardView, TheSelectedTileGivesNoHoverAndAClickThereDeselects) {
     load({{0, 0, 0}, {6, 0, 0}});
     EXPECT_EQ(pickThrough(board.tile(0).position), 0);
-    board.click();
+    board.click(scene.hover());
     ASSERT_EQ(board.selected(), 0);
     EXPECT_EQ(pickThrough(board.tile(0).position), -1);
-    board.click();
+    board.click(scene.hover());
     EXPECT_EQ(board.selected(), -1);
 }
 
 TEST_F(BoardView, APointerOffTheHeapPicksNothing) {
     load({{0, 0, 0}});
     scene.pick(Vec3(), normalize(Vec3(0.9f, 0.9f, 1.0f)));
-    EXPECT_EQ(board.hover(), -1);
+    EXPECT_EQ(scene.hover(), -1);
 }
 
 TEST_F(BoardView, ViewsFollowTheHeap) {

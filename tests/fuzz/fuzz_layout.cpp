@@ -25,10 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (board.tileCount() > 0 && board.tileCount() <= 64 && board.deal(1, 1, 6, 8)) {
             scene.update(0.2f);  // part of the fly-in
             board.autoMove();
-            for (int t = 0; t < 4 && t < board.tileCount(); ++t) {
-                board.setHover(t);
-                board.click();
-            }
+            for (int t = 0; t < 4 && t < board.tileCount(); ++t) board.click(t);
             board.placeAllTiles();
             if (board.tilesOnBoard() != board.tilesLeft()) __builtin_trap();
             board.autoMove();
