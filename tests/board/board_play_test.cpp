@@ -156,6 +156,23 @@ TEST_F(BoardPlay, LightningStrikesAPairFarEnoughApart) {
     EXPECT_LT(scene.lightningClock(), 0) << "re-armed after the bolt";
 }
 
+TEST_F(BoardPlay, WithTheLightningSwitchedOffNoBoltIsShown) {
+    lonePairs(2);
+    RenderSwitches off;
+    off.lightning = false;
+    scene.setSwitches(off);
+    EXPECT_EQ(hooks.boltResets, 1) << "a bolt on screen goes at once";
+    // The clock still crosses zero as with the switch on, but no bolt is built
+    // and its pair gets no sparkles.
+    int frames = 0;
+    while (hooks.count(BoardSound::Lighting) == 0 && frames++ < 1000) scene.update(0.02f);
+    ASSERT_EQ(hooks.count(BoardSound::Lighting), 1);
+    for (int i = 0; i < 30; ++i) scene.update(0.02f);
+    EXPECT_EQ(hooks.bolts, 0);
+    EXPECT_EQ(scene.hintSparkle(0).count, 0);
+    EXPECT_EQ(scene.hintSparkle(1).count, 0);
+}
+
 TEST_F(BoardPlay, NoBoltBetweenTilesThatTouch) {
     ASSERT_TRUE(loadTiles(board, {{0, 0, 0}, {2, 0, 0}}));
     faces(0, 0);

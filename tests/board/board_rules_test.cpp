@@ -170,6 +170,36 @@ TEST_F(BoardRules, ClickSelectsDeselectsAndTakes) {
     EXPECT_EQ(hooks.flySounds, 2);
 }
 
+TEST_F(BoardRules, AClickOnATileSelectsItTakesAPairOrDeselects) {
+    struct Case {
+        const char* what;
+        int selected;  // before the click
+        int tile;      // clicked
+        int selectedAfter;
+        int tilesLeft;
+        int selectSounds;
+    };
+    const Case cases[] = {
+        {"a free tile", -1, 0, 0, 4, 1},
+        {"another tile, not its twin", 0, 1, 1, 4, 1},
+        {"its twin", 0, 3, -1, 2, 0},
+        {"the selected tile again", 0, 0, -1, 4, 0},
+        {"empty space", 0, -1, -1, 4, 0},
+        {"a number past the last tile", -1, 4, -1, 4, 0},
+        {"a number far past it", 1, 1000, -1, 4, 0},
+    };
+    for (const Case& c : cases) {
+        fourLoneTiles();
+        if (c.selected >= 0) board.click(c.selected);
+        ASSERT_EQ(board.selected(), c.selected) << c.what;
+        hooks.sounds.clear();
+        board.click(c.tile);
+        EXPECT_EQ(board.selected(), c.selectedAfter) << c.what;
+        EXPECT_EQ(board.tilesLeft(), c.tilesLeft) << c.what;
+        EXPECT_EQ(hooks.count(BoardSound::Select), c.selectSounds) << c.what;
+    }
+}
+
 TEST_F(BoardRules, AClickSelectsOnlyATakeableTile) {
     // Tile 0 is boxed in on all four sides across X; taking tiles 1 and 2 frees it.
     ASSERT_TRUE(loadTiles(board, {{0, 2, 2}, {0, 0, 2}, {0, 4, 2}, {0, 2, 0}, {0, 2, 4}}));
