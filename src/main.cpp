@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Entry.h"
+#include "core/Version.h"
 #include "editor/LayoutEditorFramework.h"
 #include "game/GameFramework.h"
 #include "markup/Init.h"
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     // A second game or the editor started beside a running game adds to its log
     // instead of emptying it under the running copy.
     gLog().open(where.state + "log.txt", anotherCopyRuns ? Log::OpenMode::Keep : Log::OpenMode::Empty);
-    gLog().printf("Tessara %s", "v1.14");
+    gLog().printf("Tessara %s", kVersionText);
     for (const std::string& problem : line.problems) gLog().printf("Command line: %s", problem.c_str());
 
     useNativePlatform();

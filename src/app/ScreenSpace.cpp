@@ -8,7 +8,7 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kBoxWidth = 800.0f, kBoxHeight = 600.0f;
+constexpr float kBoxWidth = kScreenWidth, kBoxHeight = kScreenHeight;
 // The music's fade lasts 4 s at full volume; a little more is allowed.
 constexpr std::chrono::milliseconds kLongestFade(4500);
 
@@ -59,7 +59,8 @@ PointerMarker::PointerMarker() {
 
 void PointerMarker::draw(XDevice& device, int x, int y, int windowWidth, int windowHeight, float spinDegrees) {
     if (!loaded() || x < 0 || windowWidth <= 0 || windowHeight <= 0) return;
-    device.begin3D(kViewFieldOfView, static_cast<float>(windowWidth) / static_cast<float>(windowHeight), 0.1f, 500.0f);
+    device.begin3D(kViewFieldOfView, static_cast<float>(windowWidth) / static_cast<float>(windowHeight), 0.1f,
+                   kPointerFarPlane);
     // Over everything: the depth of the scene is forgotten first.
     device.gpu().clear(gpu::ClearZBuffer, 0, 1.0f, 0);
     // The dart points along +z; it is turned to point up and left into the

@@ -13,6 +13,9 @@
 class XDevice;
 class YMusicPlayer;
 
+// The screens' own size, in the units every screen document is written for.
+constexpr int kScreenWidth = 800, kScreenHeight = 600;
+
 // The screens' 800 x 600 box, centred in a 2D space that widens (or heightens)
 // it to the window's shape.
 class ScreenBox {
@@ -38,6 +41,8 @@ private:
 
 // The field of view both applications draw with, in degrees.
 constexpr float kViewFieldOfView = 50.0f;
+// The farthest distance the pointer's own 3D space shows.
+constexpr float kPointerFarPlane = 500.0f;
 
 // The direction from the eye (at the origin, looking along +z) through a
 // window point, in camera space, for a window of that size; z is 1.

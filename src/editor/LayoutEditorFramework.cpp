@@ -19,11 +19,8 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kFieldOfView = kViewFieldOfView;
-// The distance, in bounding radii, at which the heap fills the field of view.
-const float kZoom = 1.0f / std::sin(25.0f * kPi / 180.0f);
-const char* const kTitle = "Tessara Layout Editor";
+// The editor's window, 3D space and frame-rate text.
+const HeapFrameworkStyle kEditorStyle{"Tessara Layout Editor", 400.0f, kOpaqueWhite, false};
 // The most the layout file can hold in one text (a signed 16-bit length).
 constexpr int kMaxTextBytes = 32767;
 // The grid's outline and the guide lines reach a hair past the outermost
@@ -84,26 +81,20 @@ void screenAxis(const Mat4& rotation, const Vec3& direction, int step[3]) {
 // ---- construction
 
 LayoutEditorFramework::LayoutEditorFramework(const std::string& programPath)
-    : XFramework(programPath), board_(gRandom()), scene_(board_, gRandom()) {
-    screenHost_.setSize(800, 600);
+    : HeapFramework(programPath, kEditorStyle), board_(gRandom()), scene_(board_, gRandom()) {
     gLog().print("Initialisation...");
     gInit().loadStartup();
     fullscreen = gInit().fullscreen;
     gLocale().load(gInit().localePath());
     screen_ = std::make_unique<UILayout>(this);
     screen_->loadLayout(gInit().languagePath() + "\\editor.yml");
-    screenHost_.addChild(screen_.get());
-    // The screen took its first focus while arranged, before it had a host:
-    // the host's focus path must lead to it.
-    if (screen_->focusEnd() != screen_.get())
-        screenHost_.setFocusedChild(screen_.get());
-    else if (UIControl* focus = screen_->initialFocus())
-        focus->setFocus();
+    host_.show(screen_.get());
     // The boxes hold no more than a layout file can store.
     for (const char* name : {"author", "descr"})
         if (auto* box = screen_->findControlAs<UIEdit>(name)) box->setMaxLength(kMaxTextBytes);
     setControlText("layout", gInit().editorLayout);
     helpText_ = controlText("statusStr");
+    bindCommands();
     load(true);
 
     RenderSwitches switches;
@@ -116,25 +107,30 @@ LayoutEditorFramework::LayoutEditorFramework(const std::string& programPath)
     gSound().setMusicVolume(gInit().musicVolume);
     music_.scanFolder("music");
     music_.requestTrack(0);
-    lastFrame_ = milliseconds();
+    // The first frame steps from here.
+    frameDelta();
 
-    // The UI manager asks the framework for held keys (Shift+Tab, Ctrl+V) and
-    // shows its cursor shapes on the pointer.
-    gUIManager().keyState = [this](int key) { return key >= 0 && key < 256 && keys[key]; };
-    gUIManager().defaultListener = this;
-    gUIManager().setCursorObject(&pointer_);
-
-    createConfiguredWindow(kTitle);
+    createConfiguredWindow(style().title);
 }
 
-LayoutEditorFramework::~LayoutEditorFramework() {
-    if (screen_) screenHost_.removeChild(screen_.get());
-    gUIManager().keyState = nullptr;
-    gUIManager().defaultListener = nullptr;
-    gUIManager().setCursorObject(nullptr);
-}
+// The screen leaves the host before it goes.
+LayoutEditorFramework::~LayoutEditorFramework() { host_.show(nullptr); }
 
-Image LayoutEditorFramework::loadIcon() { return loadProgramIcon(); }
+void LayoutEditorFramework::bindCommands() {
+    commands_.bind("onLoad", [this] { load(false); });
+    commands_.bind("onSave", [this] { save(); });
+    commands_.bind("onClear", [this] { clear(); });
+    commands_.bind("onExit", [this] { quit(); });
+    commands_.bind("help", [this] { setStatus(helpText_); });
+    commands_.bind("fullScreen", [this] { toggleFullScreen(style().title); });
+    // The function keys run the buttons' commands.
+    commands_.bindKey(vk::F1, "help");
+    commands_.bindKey(vk::F2, "onSave");
+    commands_.bindKey(vk::F3, "onLoad");
+    commands_.bindKey(vk::F4, "onClear");
+    commands_.bindKey(vk::F8, "fullScreen");
+    commands_.bindKey(vk::F10, "onExit");
+}
 
 // ---- the screen's controls
 
@@ -162,18 +158,7 @@ void LayoutEditorFramework::setStatus(const std::string& text) { setControlText(
 
 void LayoutEditorFramework::refreshTileCount() { setControlText("tileCount", std::to_string(board_.tilesLeft())); }
 
-void LayoutEditorFramework::onEvent(int code, UIControl* sender) {
-    if (!sender || code != 0) return;
-    const std::string& name = sender->name();
-    if (name == "onLoad")
-        load(false);
-    else if (name == "onSave")
-        save();
-    else if (name == "onClear")
-        clear();
-    else if (name == "onExit")
-        quit();
-}
+void LayoutEditorFramework::onEvent(int code, UIControl* sender) { commands_.dispatch(code, sender); }
 
 // ---- layouts
 
@@ -247,7 +232,7 @@ void LayoutEditorFramework::refreshCursorState() {
 
 void LayoutEditorFramework::moveCursor(const Vec3& direction, bool ctrlHeld) {
     int step[3];
-    screenAxis(arcball_.rotation(), direction, step);
+    screenAxis(arcball().rotation(), direction, step);
     if (ctrlHeld) {
         board_.shiftLayout(step[0], step[1], step[2]);
         renewView();
@@ -263,7 +248,7 @@ void LayoutEditorFramework::toggleAtCursor() {
     refreshTileCount();
 }
 
-void LayoutEditorFramework::renewView() { scene_.setView(arcball_.rotation(), kZoom); }
+void LayoutEditorFramework::renewView() { scene_.setView(arcball().rotation(), kHeapZoom); }
 
 // ---- input
 
@@ -292,27 +277,9 @@ void LayoutEditorFramework::onKeyDown(int key) {
             break;
         case vk::Space:
             if (spaceIsText())
-                screenHost_.keyDown(key);
+                host_.keyDown(key);
             else
                 toggleAtCursor();
-            break;
-        case vk::F1:
-            setStatus(helpText_);
-            break;
-        case vk::F2:
-            save();
-            break;
-        case vk::F3:
-            load(false);
-            break;
-        case vk::F4:
-            clear();
-            break;
-        case vk::F8:
-            toggleFullScreen(kTitle);
-            break;
-        case vk::F10:
-            quit();
             break;
         case vk::Escape:
         case vk::F5:
@@ -321,7 +288,7 @@ void LayoutEditorFramework::onKeyDown(int key) {
         case vk::F9:
             break;
         default:
-            screenHost_.keyDown(key);
+            if (!commands_.runKey(key)) host_.keyDown(key);
             break;
     }
 }
@@ -329,11 +296,11 @@ void LayoutEditorFramework::onKeyDown(int key) {
 void LayoutEditorFramework::onChar(int ch) {
     // Space toggles a tile; only the free texts take its character.
     if (ch == ' ' && !spaceIsText()) return;
-    screenHost_.character(ch);
+    host_.character(ch);
 }
 
 bool LayoutEditorFramework::spaceIsText() {
-    UIControl* focus = screenHost_.focusEnd();
+    UIControl* focus = host_.focusEnd();
     for (const char* name : {"author", "descr"})
         if (focus && screen_ && focus == screen_->findControl(name)) return true;
     return false;
@@ -342,85 +309,45 @@ bool LayoutEditorFramework::spaceIsText() {
 void LayoutEditorFramework::onMouseMove(int x, int y) {
     pointerX_ = x;
     pointerY_ = y;
-    if (arcball_.dragging()) {
-        arcball_.drag(static_cast<float>(x), static_cast<float>(y));
-        renewView();
-    }
-    if (width > 0 && height > 0) scene_.pick(Vec3(), normalize(pointerRay(x, y, width, height)));
-    screenHost_.mouseMove(box_.x(x), box_.y(y));
+    turnTo(x, y);
+    if (width > 0 && height > 0) scene_.pick(Vec3(), rayThrough(x, y));
+    host_.mouseMove(x, y);
 }
 
 void LayoutEditorFramework::onMouseDown(int button, int x, int y) {
     pointerX_ = x;
     pointerY_ = y;
-    if (button == 1) {
-        screenHost_.mouseDown(button, box_.x(x), box_.y(y));
-    } else {
-        arcball_.beginDrag(static_cast<float>(x), static_cast<float>(y));
-        renewView();
-    }
+    if (button == 1)
+        host_.mouseDown(button, x, y);
+    else
+        beginTurn(x, y);
 }
 
 void LayoutEditorFramework::onMouseUp(int button, int x, int y) {
-    if (button == 1) {
-        screenHost_.mouseUp(button, box_.x(x), box_.y(y));
-    } else {
-        arcball_.endDrag();
-        renewView();
-    }
+    if (button == 1)
+        host_.mouseUp(button, x, y);
+    else
+        endTurnOnRelease(button);
 }
 
-void LayoutEditorFramework::onResize(int w, int h) {
-    box_.resize(w, h);
-    screenHost_.setSize(800, 600);
-    arcball_.setSize(w, h);
-    renewView();
-    if (!fullscreen && !maximized) {
-        gInit().windowWidth = w;
-        gInit().windowHeight = h;
-    }
-}
-
-// ---- quitting
-
-void LayoutEditorFramework::quit() {
-    // A second request (or a journal that has ended) ends at once.
-    if (fadeOut_.started()) {
-        XFramework::quit();
-        return;
-    }
-    gInit().save();
-    // Minimised or hidden, no frame comes to wait for the fade, and no fade is
-    // seen or heard: the editor ends at once.
-    if (!active) {
-        XFramework::quit();
-        return;
-    }
-    fadeOut_.start(music_);
-}
+void LayoutEditorFramework::saveOnQuit() { gInit().save(); }
 
 // ---- the frame
 
 void LayoutEditorFramework::onFrame() {
     XDevice* d = device();
     if (!d || !d->checkDevice()) return;
-    const uint32_t now = milliseconds();
-    const float step = std::min(static_cast<float>(now - lastFrame_) * 0.001f, 0.04f);
-    lastFrame_ = now;
+    const float step = stepOf(frameDelta());
     spinAngle_ += 100.0f * step;
     if (spinAngle_ > 360.0f) spinAngle_ -= 360.0f;
-    // The frames go on until the music has faded, so that the fade is heard.
-    if (fadeOut_.started() && fadeOut_.finished(music_)) XFramework::quit();
+    endOnceFaded();
 
-    screenHost_.update(step);
+    host_.update(step);
     // The spark wanders over the heap and the hovered tile sparkles.
     scene_.update(step);
     updateSound();
-    d->beginFrame();
-    d->clear(Color(0.10f, 0.14f, 0.20f, 1.0f));
-    d->gpu().clear(gpu::ClearZBuffer | gpu::ClearStencil, 0, 1.0f, 0);
-    const float shape = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.3333334f;
-    d->begin3D(kFieldOfView, shape, 0.1f, 400.0f);
+    beginFrame();
+    begin3D();
     heap_.renderBodies(*d, scene_);
     drawGrid();
     static const Color kStateColours[3] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1)};
@@ -438,12 +365,10 @@ void LayoutEditorFramework::onFrame() {
     heap_.renderCursorCube(*d, marker, colour);
     heap_.renderSparkles(*d, scene_);
 
-    box_.begin2D(*d);
-    d->textScale = 16.0f;
-    screenHost_.draw();
-    if (gInit().fps) d->drawTextF(defaultFont(), 5, 20, kOpaqueWhite, "FPS=%0.1f", fps);
-    pointer_.draw(*d, pointerX_, pointerY_, width, height, spinAngle_);
-    d->endFrame();
+    begin2D();
+    host_.draw();
+    drawFrameRate();
+    finishFrame(spinAngle_);
 }
 
 void LayoutEditorFramework::drawGrid() {

@@ -11,15 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "app/Framework.h"
+#include "app/CommandTable.h"
+#include "app/HeapFramework.h"
 #include "app/HeapView.h"
-#include "app/ScreenSpace.h"
-#include "board/Arcball.h"
 #include "board/Board.h"
 #include "board/BoardScene.h"
-#include "render/Mesh.h"
-#include "sound/MusicPlayer.h"
-#include "ui/UIControl.h"
 
 class UILayout;
 
@@ -43,20 +39,17 @@ std::string fillStatus(const std::string& format, const std::string& name, int c
 // is positive. Answers the axis as a whole-cell step.
 void screenAxis(const Mat4& rotation, const Vec3& direction, int step[3]);
 
-class LayoutEditorFramework : public XFramework, public UIEvent {
+class LayoutEditorFramework : public HeapFramework {
 public:
     explicit LayoutEditorFramework(const std::string& programPath);
     ~LayoutEditorFramework() override;
 
-    void quit() override;
-    void onResize(int width, int height) override;
     void onFrame() override;
     void onMouseMove(int x, int y) override;
     void onMouseDown(int button, int x, int y) override;
     void onMouseUp(int button, int x, int y) override;
     void onKeyDown(int key) override;
     void onChar(int ch) override;
-    Image loadIcon() override;
     void onEvent(int code, UIControl* sender) override;
 
     // Loads the layout named in the "layout" box; silent: no status text for
@@ -81,18 +74,19 @@ public:
     std::string tileCountText() const;
     Board& board() { return board_; }
     BoardScene& scene() { return scene_; }
-    Arcball& arcball() { return arcball_; }
     UILayout* screen() const { return screen_.get(); }
     const HeapView& heapView() const { return heap_; }
 
 private:
+    void saveOnQuit() override;
+    void renewView() override;
+    void bindCommands();
     void moveCursor(const Vec3& direction, bool ctrlHeld);
     void toggleAtCursor();
     void refreshTileCount();
     void setStatus(const std::string& text);
     std::string controlText(const char* name) const;
     void setControlText(const char* name, const std::string& text);
-    void renewView();
     void refreshCursorState();
     // Whether Space is typed (the focus is in the author or description box)
     // rather than toggling the tile at the cursor.
@@ -102,18 +96,11 @@ private:
     Board board_;
     BoardScene scene_;
     HeapView heap_;
-    YMusicPlayer music_;
-    Arcball arcball_;
-    PointerMarker pointer_;
-    ScreenBox box_;
-    MusicFadeOut fadeOut_;
-    UIControl screenHost_;
     std::unique_ptr<UILayout> screen_;
+    CommandTable commands_;
 
     int cursor_[3] = {10, 10, 10};
     int cursorState_ = 1;
     std::string helpText_;
     float spinAngle_ = 0;
-    uint32_t lastFrame_ = 0;
-    int pointerX_ = -1, pointerY_ = -1;
 };

@@ -1,5 +1,7 @@
 #include "game/SplashPlayer.h"
 
+#include <chrono>
+
 #include "render/Device.h"
 #include "render/Texture.h"
 #include "shell/Log.h"
@@ -15,7 +17,26 @@ struct QuadVertex {
 // border texels are never blended with the opposite side.
 constexpr float kTexLow = 0.001f, kTexHigh = 0.999f;
 
+std::chrono::steady_clock::time_point programStart = std::chrono::steady_clock::now();
+
 }  // namespace
+
+void setProgramStart(std::chrono::steady_clock::time_point start) { programStart = start; }
+
+bool SplashPlayer::drawFrame(XDevice& d, float dt) {
+    d.beginFrame();
+    d.clear(kOpaqueBlack);
+    d.gpu().clear(gpu::ClearZBuffer | gpu::ClearStencil, 0, 1.0f, 0);
+    const bool ended = update(dt) || !draw();
+    if (!loggedFirstFrame_) {
+        loggedFirstFrame_ = true;
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - programStart);
+        gLog().printf("First frame drawn %lld ms after the start.", static_cast<long long>(ms.count()));
+    }
+    d.endFrame();
+    return ended;
+}
 
 SplashPlayer::SplashPlayer(const SplashSequence& sequence) : entries_(sequence.entries()) {}
 

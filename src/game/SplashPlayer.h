@@ -6,13 +6,19 @@
 // and let go when it is over, so only one is held at a time.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "markup/Splash.h"
 
+class XDevice;
 class XTexture;
+
+// When the process started, for the log line of the first drawn frame (the
+// entry point sets it as early as it can).
+void setProgramStart(std::chrono::steady_clock::time_point start);
 
 class SplashPlayer {
 public:
@@ -36,6 +42,10 @@ public:
     // nothing once the sequence has ended. A picture that cannot be loaded is
     // logged and passed over.
     bool draw();
+    // One whole frame of the pictures: the window cleared to black, the
+    // pictures advanced by dt seconds and drawn. Answers whether the sequence
+    // has ended. The first frame says in the log when it came after the start.
+    bool drawFrame(XDevice& device, float dt);
     // Cuts the current picture short: it fades out from the brightness it has.
     void advance();
     // As advance, and the sequence ends when the current picture has faded out.
@@ -62,4 +72,5 @@ private:
     // The picture of entry loadedIndex_, when one is held.
     std::unique_ptr<XTexture> picture_;
     uint32_t loadedIndex_ = UINT32_MAX;
+    bool loggedFirstFrame_ = false;
 };

@@ -192,7 +192,7 @@ TEST_F(EditorTest, TheSaveButtonAndF2SaveTheLayoutShown) {
     box("descr")->setText("Two tiles");
     UIControl* button = editor().screen()->findControl("onSave");
     ASSERT_NE(button, nullptr);
-    editor().onEvent(0, button);
+    editor().onEvent(kEventActivated, button);
     EXPECT_EQ(editor().statusText(), text("e_saved", "fresh"));
     EXPECT_EQ(gInit().editorLayout, "fresh");
     Board check(gRandom());
@@ -201,7 +201,7 @@ TEST_F(EditorTest, TheSaveButtonAndF2SaveTheLayoutShown) {
     EXPECT_EQ(check.description(), "Two tiles");
     // Loading it again by the Load button shows what was saved.
     key(vk::F4);
-    editor().onEvent(0, editor().screen()->findControl("onLoad"));
+    editor().onEvent(kEventActivated, editor().screen()->findControl("onLoad"));
     EXPECT_EQ(editor().statusText(), text("e_loaded", "fresh"));
     EXPECT_EQ(editor().board().tileCount(), 2);
     EXPECT_EQ(box("descr")->text(), "Two tiles");
@@ -245,6 +245,35 @@ TEST_F(EditorTest, HostileNamesNeverLeaveTheLayoutsFolder) {
     }
     EXPECT_EQ(gInit().editorLayout, "default") << "a refused name is not kept";
     EXPECT_TRUE(isSafeLayoutName("My layout 2"));
+}
+
+TEST_F(EditorTest, ANameWithAnyControlCharacterIsRefused) {
+    start();
+    cursorTo(0, 0, 0);
+    key(vk::Space);
+    key(vk::Right, 2);
+    key(vk::Space);
+    std::vector<int> controls;
+    for (int c = 0x01; c <= 0x1F; ++c) controls.push_back(c);
+    controls.push_back(0x7F);
+    for (const int c : controls) {
+        const std::string name = std::string("made") + static_cast<char>(c) + "here";
+        EXPECT_FALSE(isSafeLayoutName(name)) << "character " << c;
+        box("layout")->setText(name);
+        EXPECT_FALSE(editor().save()) << "character " << c;
+        EXPECT_EQ(editor().statusText(), text("e_badname", name)) << "character " << c;
+    }
+    EXPECT_TRUE(isSafeLayoutName("made here~"));
+    EXPECT_EQ(gInit().editorLayout, "default") << "a refused name is not kept";
+}
+
+TEST_F(EditorTest, AMaximisedWindowKeepsTheSizeItHadBefore) {
+    start();
+    editor().onResize(1000, 700);
+    editor().maximized = true;
+    editor().onResize(1600, 1000);
+    EXPECT_EQ(gInit().windowWidth, 1000) << "the size to go back to";
+    EXPECT_EQ(gInit().windowHeight, 700);
 }
 
 // The locale's texts are formats read from a file: only the first "%s" (and
@@ -350,7 +379,7 @@ TEST_F(EditorTest, F10AndExitQuitAfterSavingTheConfiguration) {
     start();
     box("layout")->setText("tower");
     key(vk::F3);
-    editor().onEvent(0, editor().screen()->findControl("onExit"));
+    editor().onEvent(kEventActivated, editor().screen()->findControl("onExit"));
     Init saved;
     saved.loadStartup();
     EXPECT_EQ(saved.editorLayout, "tower");

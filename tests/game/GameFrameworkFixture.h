@@ -51,6 +51,9 @@ protected:
             {"zz_odd", {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}}},
             {"zz_empty", {}},
             {"zz_cube", {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}, {0, 0, 2}, {2, 0, 2}, {0, 2, 2}, {2, 2, 2}}},
+            // Half a tile apart, each blocks the other's way out where the other
+            // could leave: every deal is proven lost.
+            {"zz_lost", {{0, 0, 0}, {1, 1, 1}}},
         };
     }
 

@@ -266,9 +266,122 @@ TEST_F(GameFrameworkTest, ALostDealIsDealtAgainWithANewNumberAndAWinnableOneIsKe
     ASSERT_NE(list, nullptr);
     for (const Case& c : {Case{kept, kept}, Case{lost, lostLast}}) {
         numberField()->setText(std::to_string(c.typed));
-        game().onEvent(2, list);
+        game().onEvent(kEventSelectionChanged, list);
         EXPECT_EQ(static_cast<uint32_t>(game().gameNumber()), c.dealt) << "typed " << c.typed;
         EXPECT_EQ(numberField()->text(), std::to_string(c.dealt)) << "the field shows the number dealt";
+    }
+}
+
+TEST_F(GameFrameworkTest, ADealProvenLostIsRetriedFiveTimesAtMost) {
+    toMainMenu();
+    chooseLayout("zz_lost");
+    ASSERT_TRUE(game().command("onNewGameMenu"));
+    // The numbers the rule deals on a board of the test's own: the first, then
+    // a new one from the generator the deal seeded, while the deal is lost.
+    const int faces = std::max(1, game().faceCount());
+    const uint32_t typed = 4321;
+    std::vector<uint32_t> dealt{typed};
+    Random random;
+    Board board(random);
+    ASSERT_TRUE(board.loadLayout(gInit().layoutPath(), 0));
+    board.deal(typed, 1, 6, faces);
+    for (int retry = 0; retry < 7; ++retry) {
+        ASSERT_EQ(board.verdict(), kVerdictLost) << "every deal of the layout is lost";
+        dealt.push_back(static_cast<uint32_t>(random.draw()));
+        board.deal(dealt.back(), 1, 6, faces);
+    }
+    // Six deals are made, the last of them kept: the sixth number, not a later one.
+    numberField()->setText(std::to_string(typed));
+    game().onEvent(kEventSelectionChanged, game().screen(kScreenNewGame)->findControlAs<UISelect>("gameLayout"));
+    EXPECT_EQ(static_cast<uint32_t>(game().gameNumber()), dealt[5]);
+    EXPECT_EQ(game().board().verdict(), kVerdictLost);
+}
+
+TEST_F(GameFrameworkTest, NextLayoutFromTheInGameMenuAndTheEndMenuDealsTheNextLayout) {
+    struct Case {
+        const char* from;
+        int screen;
+    };
+    for (const Case& c : {Case{"in-game menu", kScreenInGameMenu}, Case{"end menu", kScreenEndMenu}}) {
+        SCOPED_TRACE(c.from);
+        newGameOn("default");
+        const int index = gInit().layoutIndex;
+        const int played = game().gamesPlayed();
+        game().showScreen(c.screen);
+        // The menu's own item, as a click on it fires it.
+        UIControl* item = game().screen(c.screen)->findControl("onNextGame");
+        ASSERT_NE(item, nullptr);
+        game().onEvent(kEventActivated, item);
+        EXPECT_EQ(game().gameState(), kStateNewDeal);
+        ASSERT_TRUE(framesUntilState(kStatePlaying));
+        const int next = (index + 1) % gInit().layouts.count();
+        EXPECT_EQ(gInit().layoutIndex, next);
+        Board reference(gRandom());
+        ASSERT_TRUE(reference.loadLayout(gInit().layouts.path(next), 0));
+        EXPECT_EQ(game().board().tileCount(), reference.tileCount());
+        EXPECT_EQ(game().gamesPlayed(), played + 1);
+        ASSERT_TRUE(game().command("onMainMenu"));
+    }
+}
+
+TEST_F(GameFrameworkTest, F1TogglesTheHintAndOnlySwitchingItOnCountsAHint) {
+    newGameOn("default");
+    Board& board = game().board();
+    board.placeAllTiles();
+    ASSERT_EQ(board.hintsUsed(), 0);
+    game().onKeyDown(vk::F1);
+    EXPECT_TRUE(board.hintOn());
+    EXPECT_EQ(board.hintsUsed(), 1);
+    game().onKeyDown(vk::F1);
+    EXPECT_FALSE(board.hintOn());
+    EXPECT_EQ(board.hintsUsed(), 1) << "switching the hint off counts none";
+    // The menu's "Show a pair" switches it on and moves it on; each counts.
+    ASSERT_TRUE(game().command("onHint"));
+    EXPECT_TRUE(board.hintOn());
+    EXPECT_EQ(board.hintsUsed(), 2);
+}
+
+TEST_F(GameFrameworkTest, AMaximisedWindowKeepsTheSizeItHadBeforeInTheConfiguration) {
+    toMainMenu();
+    game().maximized = false;
+    game().onResize(900, 700);
+    EXPECT_EQ(gInit().windowWidth, 900);
+    EXPECT_EQ(gInit().windowHeight, 700);
+    EXPECT_FALSE(gInit().maximize);
+    game().maximized = true;
+    game().onResize(1600, 1000);
+    EXPECT_TRUE(gInit().maximize);
+    EXPECT_EQ(gInit().windowWidth, 900) << "the size to go back to";
+    EXPECT_EQ(gInit().windowHeight, 700);
+    game().maximized = false;
+    game().onResize(900, 700);
+    EXPECT_FALSE(gInit().maximize);
+}
+
+TEST_F(GameFrameworkTest, ArrowKeysTurnTheHeapAboutTheScreensAxesWhateverItsTurn) {
+    newGameOn("default");
+    game().onResize(800, 600);
+    // A quarter turn by dragging with the right button, from the window's centre
+    // to its right edge: the heap's right side now faces away.
+    game().onMouseDown(2, 400, 300);
+    game().onMouseMove(800, 300);
+    game().onMouseUp(2, 800, 300);
+    const Vec3 screenX(1, 0, 0), screenY(0, 1, 0);
+    struct Case {
+        int key;
+        const char* axis;
+        Vec3 kept, moved;
+    };
+    for (const Case& c : {Case{vk::Up, "horizontal", screenX, screenY}, Case{vk::Left, "vertical", screenY, screenX}}) {
+        const Mat4 before = game().scene().world();
+        game().onKeyDown(c.key);
+        const Mat4 after = game().scene().world();
+        // Where the heap's direction that pointed along a screen axis points now.
+        auto follow = [&](const Vec3& screen) {
+            return normalize(after.transformVector(normalize(before.inverse().transformVector(screen))));
+        };
+        EXPECT_NEAR(dot(follow(c.kept), c.kept), 1.0f, 1e-4f) << "turns about the screen's " << c.axis << " axis";
+        EXPECT_LT(dot(follow(c.moved), c.moved), 0.9999f) << "and does turn";
     }
 }
 

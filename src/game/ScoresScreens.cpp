@@ -1,0 +1,57 @@
+#include "game/ScoresScreens.h"
+
+#include "app/CommandTable.h"
+#include "game/Catalogues.h"
+#include "game/GameFlow.h"
+#include "game/GameScreens.h"
+#include "game/Scores.h"
+#include "markup/Init.h"
+#include "ui/UILayout.h"
+#include "ui/UISelect.h"
+
+ScoresScreens::ScoresScreens(GameFlow& flow, GameScreens& screens) : flow_(flow), screens_(screens) {}
+
+UILayout* ScoresScreens::entryScreen() const { return screens_.get(kScreenScores); }
+
+void ScoresScreens::endNameEntry() { gScores().endNameEntry(entryScreen()); }
+
+void ScoresScreens::beginNameEntry() {
+    if (flow_.shownScreen() == kScreenScores) return;
+    gScores().beginNameEntry(entryScreen(), scoreKey(gInit()), gInit().layoutIndex);
+    flow_.showScreen(kScreenScores);
+}
+
+void ScoresScreens::saveIfPending() { gScores().saveIfPending(entryScreen()); }
+
+void ScoresScreens::bind(CommandTable& table) {
+    table.bind("onScores", [this] {
+        gScores().fillScreen(screens_.get(kScreenViewScores), scoreKey(gInit()), gInit().layoutIndex);
+        flow_.showScreen(kScreenViewScores);
+    });
+    table.bind("winnername", [this] { endNameEntry(); });
+    table.bind("onScoresMainMenu", [this] {
+        endNameEntry();
+        flow_.showScreen(kScreenMainMenu);
+    });
+    table.bind("onScoresNewGame", [this] {
+        endNameEntry();
+        flow_.beginGame();
+    });
+    table.bind("onScoresNextGame", [this] {
+        endNameEntry();
+        const int count = gInit().layouts.count();
+        if (count > 0) gInit().layoutIndex = (gInit().layoutIndex + 1) % count;
+        flow_.loadCurrentLayout();
+        flow_.beginGame();
+    });
+    table.bindSelection("scoreLayout", [this] {
+        // Either score screen: its list shows another layout's table.
+        const int which = flow_.shownScreen() == kScreenScores ? kScreenScores : kScreenViewScores;
+        UILayout* screen = screens_.get(which);
+        if (which == kScreenScores) endNameEntry();
+        auto* list = screen ? screen->findControlAs<UISelect>("scoreLayout") : nullptr;
+        if (!list) return;
+        const int index = list->selectedIndex();
+        gScores().fillScreen(screen, displayName(gInit().layouts, index), index);
+    });
+}
