@@ -92,7 +92,7 @@ inline void drawFrame(XDevice& d, HeapView& view, Heap& heap) {
 // A run of the frame-rate programs: the switches, how long it measures and
 // where the last frame's picture goes, from the command line.
 struct FpsRun {
-    HeapOptions options{true, true, true, true};
+    RenderSwitches options{true, true, true, true};
     double seconds = 5.0;
     std::string label = "all on";
     std::string screenshot;

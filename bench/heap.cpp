@@ -61,7 +61,7 @@ struct NullDisplay {
 
 struct Switches {
     const char* label;
-    HeapOptions options;
+    RenderSwitches options;
 };
 // Every switch on (autorotation too), then each switch off in turn.
 const Switches kSwitches[] = {
@@ -84,7 +84,7 @@ void BM_HeapFrame(benchmark::State& state) {
     Heap heap;
     if (!heap.deal(faces.count())) return state.SkipWithError("default layout missing");
     HeapView view;
-    view.setOptions(switches.options);
+    view.setSwitches(switches.options);
     view.setFaces(&faces);
     long draws = 0;
     for (auto _ : state) {
@@ -107,7 +107,7 @@ void BM_HeapPrepare(benchmark::State& state) {
     Heap heap;
     if (!heap.deal(heapbench::kTilesetFaces)) return state.SkipWithError("default layout missing");
     HeapView view;
-    view.setOptions(kSwitches[0].options);
+    view.setSwitches(kSwitches[0].options);
     for (auto _ : state) {
         heap.turn();
         view.prepare(heap.scene, true);
@@ -139,8 +139,7 @@ void BM_Pick(benchmark::State& state) {
     size_t next = 0;
     long hits = 0;
     for (auto _ : state) {
-        heap.scene.pick(Vec3(), rays[next]);
-        hits += heap.board.hover() >= 0;
+        hits += heap.scene.pick(Vec3(), rays[next]) >= 0;
         if (++next == rays.size()) next = 0;
     }
     state.counters["hovered share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());

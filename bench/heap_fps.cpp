@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         HeapView view;
-        view.setOptions(run.options);
+        view.setSwitches(run.options);
         view.setFaces(&faces);
         // The program's effects layer, drawn after the heap, leaves blending
         // on for every later frame; the heap is drawn in that state.

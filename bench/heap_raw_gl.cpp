@@ -160,7 +160,7 @@ void normalMatrix(const Mat4& w, float out[9]) {
 int main(int argc, char** argv) {
     heapbench::FpsRun run;
     if (!run.parse(argc, argv)) return 2;
-    const HeapOptions& options = run.options;
+    const RenderSwitches& options = run.options;
     if (!heapbench::enterGameFolder()) {
         std::fprintf(stderr, "no game folder\n");
         return 1;
@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         HeapView view;
-        view.setOptions(options);
+        view.setSwitches(options);
         view.setFaces(&faces);
         ShadowOutline outline;
         outline.rebuild(heap.board.grid());

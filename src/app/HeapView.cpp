@@ -134,7 +134,7 @@ void HeapView::orientFaces(const BoardScene& scene, bool play) {
         const Vec3 rights[4] = {r, u * -1.0f, r * -1.0f, u};
         const Vec3 ups[4] = {u, r, u * -1.0f, r * -1.0f};
         int q = 0;
-        if (play && options_.autorotate) {
+        if (play && switches_.autorotate) {
             // The turn whose image top points most nearly up the screen.
             float best = -2.0f;
             for (int i = 0; i < 4; ++i) {
@@ -218,7 +218,7 @@ void HeapView::drawGroups(XDevice& device, bool bump) {
 }
 
 void HeapView::drawShadow(XDevice& device, BoardScene& scene) {
-    if (!options_.shadow || !device.hasStencil) return;
+    if (!switches_.shadow || !device.hasStencil) return;
     // The outline follows the heap; its extrusion follows the view.
     const uint64_t heap = scene.board().heapVersion();
     if (outlineScene_ != &scene || outlineHeap_ != heap) {
@@ -250,10 +250,10 @@ void HeapView::render(XDevice& device, BoardScene& scene) {
     device.setWorldMatrix(scene.world());
     device.setMaterial(whiteMaterial());
     gpu.setTextureStageState(1, TSS::ColorOp, OpDisable);
-    if (options_.mipmap) device.setMipFilter(true);
+    if (switches_.mipmap) device.setMipFilter(true);
     // Opaque passes blend nothing; a software renderer pays for blending anyway.
     gpu.setRenderState(RS::AlphaBlendEnable, 0);
-    if (options_.bumpmap && device.multiTexture && faces_) {
+    if (switches_.bumpmap && device.multiTexture && faces_) {
         // Embossing: the grey image less itself shifted towards the light,
         // then the face image multiplied over it at twice the brightness.
         device.emboss();
@@ -270,7 +270,7 @@ void HeapView::render(XDevice& device, BoardScene& scene) {
         drawGroups(device, false);
     }
     gpu.setRenderState(RS::AlphaBlendEnable, 1);
-    if (options_.mipmap) device.setMipFilter(false);
+    if (switches_.mipmap) device.setMipFilter(false);
     drawShadow(device, scene);
     drawSparkles(device, scene);
     gpu.setRenderState(RS::CullMode, CullCCW);

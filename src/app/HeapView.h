@@ -12,19 +12,12 @@
 #include <vector>
 
 #include "board/BoardScene.h"
+#include "board/RenderSwitches.h"
 #include "board/ShadowOutline.h"
 #include "core/Color.h"
 #include "render/Texture.h"
 
 class XDevice;
-
-// The rendering switches of the player's options.
-struct HeapOptions {
-    bool shadow = true;
-    bool bumpmap = true;
-    bool mipmap = true;
-    bool autorotate = false;
-};
 
 // The face images of a tileset and their grey bump twins, cut from one picture.
 class TileFaces {
@@ -55,8 +48,9 @@ public:
     HeapView();
     ~HeapView();
 
-    void setOptions(const HeapOptions& options) { options_ = options; }
-    const HeapOptions& options() const { return options_; }
+    // The player's switches (the drawing reads shadow, bumpmap, mipmap and autorotate).
+    void setSwitches(const RenderSwitches& switches) { switches_ = switches; }
+    const RenderSwitches& switches() const { return switches_; }
     // The tileset's faces (not owned; null: the blank tile texture for every face).
     void setFaces(const TileFaces* faces) { faces_ = faces; }
 
@@ -92,7 +86,7 @@ private:
     void drawShadow(XDevice& device, BoardScene& scene);
     void drawSparkles(XDevice& device, const BoardScene& scene);
 
-    HeapOptions options_;
+    RenderSwitches switches_;
     const TileFaces* faces_ = nullptr;
     std::unique_ptr<XTexture> tileTexture_;
     std::unique_ptr<XTexture> sparkTexture_;

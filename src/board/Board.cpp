@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "board/BoardScene.h"
 #include "board/LayoutFile.h"
 #include "core/Random.h"
 #include "shell/Log.h"
@@ -20,9 +19,6 @@ Vec3 faceVector(int face) {
 }
 
 namespace {
-
-// The author of layouts stored in the first file version, which had no strings.
-const char* const kVersion1Author = "Orin Valdek";
 
 // A layout's grid may hold at most this many cells beyond a fixed allowance per
 // tile; sparser heaps are refused rather than allocated.
@@ -120,16 +116,16 @@ void Board::refreshOpenFaces() {
 void Board::refreshAll() {
     refreshOpenFaces();
     ++heapVersion_;
-    if (scene_) scene_->heapChanged();
+    if (listener_) listener_->heapChanged();
 }
 
-void Board::dropFlights() {
-    if (scene_) scene_->dropFlights();
+void Board::notifyPlayReset() {
+    if (listener_) listener_->playReset();
 }
 
 void Board::resetPlay() {
-    dropFlights();
-    selected_ = hover_ = -1;
+    notifyPlayReset();
+    selected_ = -1;
     pairs_.clear();
     undoHistory_.clear();
     solution_.clear();
@@ -153,148 +149,129 @@ bool Board::loadLayout(const std::string& path, int editGridSize) {
 }
 
 bool Board::loadLayoutData(const uint8_t* data, size_t size, int editGridSize, const std::string& name) {
-    // 1. Start from nothing.
+    // Start from nothing.
     gridSize_[0] = gridSize_[1] = gridSize_[2] = 0;
     resetPlay();
     tiles_.clear();
     loadError_.clear();
     droppedTiles_ = 0;
+    loadName_ = name;
 
-    auto fail = [&](const std::string& why) {
-        if (loadError_.empty()) {
-            loadError_ = why;
-            gLog().printf("Layout %s: %s", name.c_str(), why.c_str());
-        }
-    };
-
-    // 2.-4. Read the header and the tile records.
-    const bool loaded = size > 0;
-    int64_t lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-    if (!loaded) {
-        fail("missing or empty file");
-    } else {
-        InMemStream in(data, size);
-        char magic[4] = {};
-        int32_t version = 0;
-        uint32_t count = 0;
-        in.read(magic, 4);
-        readValue(in, version);
-        if (version == 1) {
-            author_ = kVersion1Author;
-            description_.clear();
-        } else if (version == 2) {
-            readNewString(in, author_);
-            readNewString(in, description_);
-        }
-        readValue(in, count);
-        if (!in.good()) {
-            fail("damaged header");
-            count = 0;
-        }
-        // Only the complete records are read: a count larger than the data never
-        // allocates for the count alone.
-        uint32_t available = static_cast<uint32_t>(std::max(0, in.remaining()) / 12);
-        if (count > available) {
-            fail("the file holds " + std::to_string(available) + " of " + std::to_string(count) + " tiles");
-            count = available;
-        }
-        tiles_.reserve(count);
-        for (uint32_t i = 0; i < count; ++i) {
-            int32_t xyz[3];
-            in.read(xyz, 12);
-            BoardTile tile;
-            tile.x = xyz[0];
-            tile.y = xyz[1];
-            tile.z = xyz[2];
-            for (int a = 0; a < 3; ++a) {
-                if (i == 0 || xyz[a] < lo[a]) lo[a] = xyz[a];
-                if (i == 0 || xyz[a] > hi[a]) hi[a] = xyz[a];
-            }
-            tiles_.push_back(tile);
-        }
+    DecodedLayout layout;
+    const bool loaded = decodeLayout(data, size, layout);
+    if (!layout.error.empty()) noteLoadError(layout.error);
+    if (layout.hasTexts) {
+        author_ = layout.author;
+        description_ = layout.description;
+    }
+    tiles_.reserve(layout.tiles.size());
+    for (const LayoutCell& cell : layout.tiles) {
+        BoardTile tile;
+        tile.x = cell.x;
+        tile.y = cell.y;
+        tile.z = cell.z;
+        tiles_.push_back(tile);
     }
 
     bool refused = false;
-    if (editGridSize == 0 && loaded) {
-        // 5. Game mode: normalise the heap to its bounding box. A heap too wide
-        // or too sparse for a grid of sensible size is refused.
-        int64_t cells = 1;
-        for (int a = 0; a < 3 && !tiles_.empty(); ++a) {
-            int64_t dim = hi[a] - lo[a] + 2;
-            if (dim > BoardGrid::kMaxDim) {
-                fail("the heap spans " + std::to_string(dim) + " cells, more than " +
-                     std::to_string(BoardGrid::kMaxDim));
-                refused = true;
-            }
-            cells *= std::min<int64_t>(dim, BoardGrid::kMaxDim);
-        }
-        if (!refused && cells > kCellAllowance + kCellsPerTile * static_cast<int64_t>(tiles_.size())) {
-            fail("the heap is too sparse for its size (" + std::to_string(cells) + " cells)");
-            refused = true;
-        }
-        if (refused) tiles_.clear();
-        centre_ = {};
-        radius_ = 2.0f;
-        if (!tiles_.empty()) {
-            for (int a = 0; a < 3; ++a) {
-                int64_t extent = hi[a] - lo[a];
-                gridSize_[a] = static_cast<int>(extent + 2);
-                centre_[a] = static_cast<float>(extent) * 0.5f;
-                for (BoardTile& tile : tiles_) (&tile.x)[a] = static_cast<int32_t>((&tile.x)[a] - lo[a]);
-            }
-            float farthest = 0;
-            for (const BoardTile& tile : tiles_) {
-                Vec3 p(static_cast<float>(tile.x), static_cast<float>(tile.y), static_cast<float>(tile.z));
-                farthest = std::max(farthest, length(p - centre_));
-            }
-            radius_ = farthest + 2.0f;
-        }
-    } else {
-        // 6. Editor mode (or nothing loaded): a cube of the editor's size.
-        int dim = std::clamp(editGridSize, 0, BoardGrid::kMaxDim);
-        gridSize_[0] = gridSize_[1] = gridSize_[2] = dim;
-        float c = static_cast<float>(dim - 2) * 0.5f;
-        centre_ = {c, c, c};
-        radius_ = length(centre_) + 2.0f;
-    }
+    if (editGridSize == 0 && loaded)
+        refused = !fitHeapToBox();
+    else
+        fitEditorCube(editGridSize);
 
-    // 7.-8. Size the grid and place every tile.
-    resetGrid();
-    if (editGridSize != 0) {
-        // The editor's cube cannot hold a tile outside it or on top of another:
-        // such tiles are left out, counted, and named in the load error.
-        std::vector<BoardTile> kept;
-        std::string firstDropped;
-        kept.reserve(tiles_.size());
-        for (const BoardTile& tile : tiles_) {
-            const int dim = gridSize_[0];
-            bool outside =
-                tile.x < 0 || tile.y < 0 || tile.z < 0 || tile.x > dim - 2 || tile.y > dim - 2 || tile.z > dim - 2;
-            bool overlaps = false;
-            for (int c = 0; c < 8 && !outside; ++c)
-                overlaps = overlaps || grid_.at(tile.x + (c & 1), tile.y + ((c >> 1) & 1), tile.z + (c >> 2)) >= 0;
-            if (outside || overlaps) {
-                if (droppedTiles_++ == 0)
-                    firstDropped = "the first at " + std::to_string(tile.x) + " " + std::to_string(tile.y) + " " +
-                                   std::to_string(tile.z) + (outside ? " outside the grid" : " on another tile");
-                continue;
-            }
-            kept.push_back(tile);
-            kept.back().removed = true;
-            grid_.fill(static_cast<int>(kept.size()) - 1, tile.x, tile.y, tile.z);
-        }
-        tiles_.swap(kept);
-        resetGrid();
-        if (droppedTiles_ > 0) fail(std::to_string(droppedTiles_) + " tiles left out, " + firstDropped);
-    }
     forgetPairs();
     rebuildLeaveCache();
     for (int t = 0; t < tileCount(); ++t) placeTile(t);
-
-    // 9.-10.
     tilesLeft_ = tileCount();
     refreshAll();
     return loaded && !refused;
+}
+
+void Board::noteLoadError(const std::string& why) {
+    if (!loadError_.empty()) return;
+    loadError_ = why;
+    gLog().printf("Layout %s: %s", loadName_.c_str(), why.c_str());
+}
+
+bool Board::fitHeapToBox() {
+    // The bounding box of the tiles as stored.
+    int64_t lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (size_t i = 0; i < tiles_.size(); ++i) {
+        const int32_t* xyz = &tiles_[i].x;
+        for (int a = 0; a < 3; ++a) {
+            if (i == 0 || xyz[a] < lo[a]) lo[a] = xyz[a];
+            if (i == 0 || xyz[a] > hi[a]) hi[a] = xyz[a];
+        }
+    }
+    // A heap too wide or too sparse for a grid of sensible size is refused.
+    bool refused = false;
+    int64_t cells = 1;
+    for (int a = 0; a < 3 && !tiles_.empty(); ++a) {
+        int64_t dim = hi[a] - lo[a] + 2;
+        if (dim > BoardGrid::kMaxDim) {
+            noteLoadError("the heap spans " + std::to_string(dim) + " cells, more than " +
+                          std::to_string(BoardGrid::kMaxDim));
+            refused = true;
+        }
+        cells *= std::min<int64_t>(dim, BoardGrid::kMaxDim);
+    }
+    if (!refused && cells > kCellAllowance + kCellsPerTile * static_cast<int64_t>(tiles_.size())) {
+        noteLoadError("the heap is too sparse for its size (" + std::to_string(cells) + " cells)");
+        refused = true;
+    }
+    if (refused) tiles_.clear();
+    centre_ = {};
+    radius_ = 2.0f;
+    if (!tiles_.empty()) {
+        for (int a = 0; a < 3; ++a) {
+            int64_t extent = hi[a] - lo[a];
+            gridSize_[a] = static_cast<int>(extent + 2);
+            centre_[a] = static_cast<float>(extent) * 0.5f;
+            for (BoardTile& tile : tiles_) (&tile.x)[a] = static_cast<int32_t>((&tile.x)[a] - lo[a]);
+        }
+        float farthest = 0;
+        for (const BoardTile& tile : tiles_) {
+            Vec3 p(static_cast<float>(tile.x), static_cast<float>(tile.y), static_cast<float>(tile.z));
+            farthest = std::max(farthest, length(p - centre_));
+        }
+        radius_ = farthest + 2.0f;
+    }
+    resetGrid();
+    return !refused;
+}
+
+void Board::fitEditorCube(int editGridSize) {
+    int dim = std::clamp(editGridSize, 0, BoardGrid::kMaxDim);
+    gridSize_[0] = gridSize_[1] = gridSize_[2] = dim;
+    float c = static_cast<float>(dim - 2) * 0.5f;
+    centre_ = {c, c, c};
+    radius_ = length(centre_) + 2.0f;
+    resetGrid();
+    if (editGridSize == 0) return;
+    // The editor's cube cannot hold a tile outside it or on top of another:
+    // such tiles are left out, counted, and named in the load error.
+    std::vector<BoardTile> kept;
+    std::string firstDropped;
+    kept.reserve(tiles_.size());
+    for (const BoardTile& tile : tiles_) {
+        bool outside =
+            tile.x < 0 || tile.y < 0 || tile.z < 0 || tile.x > dim - 2 || tile.y > dim - 2 || tile.z > dim - 2;
+        bool overlaps = false;
+        for (int c = 0; c < 8 && !outside; ++c)
+            overlaps = overlaps || grid_.at(tile.x + (c & 1), tile.y + ((c >> 1) & 1), tile.z + (c >> 2)) >= 0;
+        if (outside || overlaps) {
+            if (droppedTiles_++ == 0)
+                firstDropped = "the first at " + std::to_string(tile.x) + " " + std::to_string(tile.y) + " " +
+                               std::to_string(tile.z) + (outside ? " outside the grid" : " on another tile");
+            continue;
+        }
+        kept.push_back(tile);
+        kept.back().removed = true;
+        grid_.fill(static_cast<int>(kept.size()) - 1, tile.x, tile.y, tile.z);
+    }
+    tiles_.swap(kept);
+    resetGrid();
+    if (droppedTiles_ > 0) noteLoadError(std::to_string(droppedTiles_) + " tiles left out, " + firstDropped);
 }
 
 bool Board::saveLayout(const std::string& path) const {

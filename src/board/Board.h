@@ -2,9 +2,10 @@
 // the rules of play (takeable tiles, matching, taking, undo, the available pairs
 // and the bounded solver), hint and automatic play. What moves and what is seen
 // (the fly-in, flights, sparkles, the spark, the lightning, the view) is the
-// BoardScene's; a board without a scene plays the same games. Nothing here
-// needs a display or a sound card: effects and sounds leave through BoardHooks,
-// and the random generator is the owner's.
+// BoardScene's, which follows the board through BoardListener; a board without
+// a scene plays the same games. Nothing here needs a display or a sound card:
+// effects and sounds leave through BoardHooks, and the random generator is the
+// owner's.
 //
 // Sections of the implementation:
 //   Board.cpp         model, layout files, editor operations, open faces
@@ -24,7 +25,6 @@
 #include "board/TilePair.h"
 #include "core/Math.h"
 
-class BoardScene;
 class Random;
 
 // Face directions, indexed as stored data expects: 0 +Z, 1 +X, 2 -X, 3 +Y, 4 -Y, 5 -Z.
@@ -140,8 +140,10 @@ public:
     int match(int a, int b);
     // Rebuilds the pair list and runs the bounded solver.
     void analyse();
-    // A mouse click on the hovered tile: select, deselect, or take a pair.
-    void click();
+    // A mouse click on a tile (-1: empty space): selects it, takes it with the
+    // selected tile when they match, or deselects. A tile that cannot be taken,
+    // or the selected one, counts as empty space.
+    void click(int tile);
     void takePair(int a, int b, int direction);
     void undo();
     void clearBoard(bool withEffects);
@@ -151,8 +153,6 @@ public:
     int verdict() const { return verdict_; }
     bool won() const { return won_; }
     int selected() const { return selected_; }
-    int hover() const { return hover_; }
-    void setHover(int tile) { hover_ = tile; }
     int hintsUsed() const { return hintsUsed_; }
     int solverStepLimit() const { return solverStepLimit_; }
     void setSolverStepLimit(int steps) { solverStepLimit_ = steps; }
@@ -177,8 +177,9 @@ public:
     BoardHooks& hooks() { return *hooks_; }
     Random& random() { return random_; }
     const BoardGrid& grid() const { return grid_; }
-    // The scene that shows this board (null: none); the scene attaches itself.
-    void attachScene(BoardScene* scene) { scene_ = scene; }
+    // Who follows the board's events (null: nobody); a scene registers itself.
+    void setListener(BoardListener* listener) { listener_ = listener; }
+    BoardListener* listener() const { return listener_; }
     // Counts every change of the tiles on the board or of their open faces.
     uint64_t heapVersion() const { return heapVersion_; }
 
@@ -190,11 +191,17 @@ private:
     void rebuildFromTiles();
     void refreshOpenFaces();
     void refreshAll();
-    // Tells the scene that the play on the tiles starts afresh (its flights end).
-    void dropFlights();
-    // Forgets the play on the tiles (selection, hover, pairs, history, flights,
-    // the fly-in) before the tile list changes.
+    // Tells the listener that the play on the tiles starts afresh.
+    void notifyPlayReset();
+    // Forgets the play on the tiles (selection, pairs, history, flights, the
+    // fly-in) before the tile list changes.
     void resetPlay();
+    // Layout loading: the first error of a load goes to loadError and the log;
+    // the heap normalised to its bounding box (false: refused) or fitted into
+    // the editor's cube.
+    void noteLoadError(const std::string& why);
+    bool fitHeapToBox();
+    void fitEditorCube(int editGridSize);
 
     // The position (which tiles are on the board) as bits and a hash of them.
     void resetPosition();
@@ -223,14 +230,11 @@ private:
         waiting_.clear();
         waitingCount_ = 0;
     }
-    // A hover on a tile that can no longer be taken (covered by an undo or a
-    // landing) is dropped.
-    void dropStaleHover();
 
     Random& random_;
     BoardHooks* hooks_;
     NullBoardHooks nullHooks_;
-    BoardScene* scene_ = nullptr;
+    BoardListener* listener_ = nullptr;
     uint64_t heapVersion_ = 0;
 
     std::vector<BoardTile> tiles_;
@@ -241,12 +245,12 @@ private:
     int tilesLeft_ = 0;
     int onBoard_ = 0;
     std::string loadError_;
+    std::string loadName_;  // the layout being loaded, for the log
     int droppedTiles_ = 0;
     std::string author_;
     std::string description_;
 
     int selected_ = -1;
-    int hover_ = -1;
     std::vector<TilePair> pairs_;
     std::vector<TilePair> undoHistory_;
     std::vector<TilePair> solution_;

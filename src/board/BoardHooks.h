@@ -1,6 +1,7 @@
 // What the board asks of its owner: sounds, burst effects and the lightning
 // bolt. The game implements these with its sound sets and effects; headless
-// code passes nothing and the board uses NullBoardHooks.
+// code passes nothing and the board uses NullBoardHooks. And what the board
+// tells whoever shows it (its scene) as its play goes on: BoardListener.
 #pragma once
 
 #include "core/Math.h"
@@ -34,8 +35,6 @@ public:
     // when the lightning is re-armed.
     virtual void boltEffect(const Vec3& from, const Vec3& to) = 0;
     virtual void resetBolt() = 0;
-    // The player's "lightning" option.
-    virtual bool lightningEnabled() = 0;
 };
 
 // Hooks that do nothing: for tools, tests and the solver's own use.
@@ -51,5 +50,26 @@ public:
     void clearBurst(const Vec3&) override {}
     void boltEffect(const Vec3&, const Vec3&) override {}
     void resetBolt() override {}
-    bool lightningEnabled() override { return true; }
+};
+
+// What happens on a board that the one showing it follows, told as it happens.
+// A board has at most one listener (its scene), which registers itself.
+class BoardListener {
+public:
+    virtual ~BoardListener() = default;
+
+    // A new deal: the spark starts from two draws the deal made.
+    virtual void dealt(int sparkStartDraw, int sparkAxisDraw) = 0;
+    // A taken tile starts to fly along a face direction for timeLeft seconds.
+    virtual void flightStarted(int tile, int direction, float timeLeft) = 0;
+    // The board analyses its position (an idle lightning re-arms here, drawing
+    // from the generator before the analysis does).
+    virtual void analysing() = 0;
+    // The play on the tiles starts afresh (a load, an edit, a deal, a clear):
+    // flights end and the tile under the pointer is forgotten.
+    virtual void playReset() = 0;
+    // A click selected this tile.
+    virtual void tileSelected(int tile) = 0;
+    // Tiles were placed, lifted, added or moved.
+    virtual void heapChanged() = 0;
 };

@@ -20,14 +20,14 @@ BoardScene::BoardScene(Board& board, Random& random) : board_(board), random_(ra
     // The lightning starts waiting a random while, as after every strike.
     lightningClock_ = 2 * (random_.unit2() - 1) - 4;
     lightningLength_ = (random_.unit2() - 1) * 0.1f + 0.35f;
-    board_.attachScene(this);
+    board_.setListener(this);
     syncViews();
     refreshAllFacing();
 }
 
 BoardScene::~BoardScene() {
     dropFlights();
-    board_.attachScene(nullptr);
+    if (board_.listener() == this) board_.setListener(nullptr);
 }
 
 // ---- what the board tells its scene
@@ -66,6 +66,25 @@ void BoardScene::flightStarted(int t, int direction, float timeLeft) {
     flights_.push_back(flight);
 }
 
+void BoardScene::analysing() {
+    if (lightningIdle()) rearmLightning();
+}
+
+void BoardScene::playReset() {
+    dropFlights();
+    hover_ = -1;
+}
+
+void BoardScene::tileSelected(int tile) {
+    if (hover_ == tile) hover_ = -1;
+}
+
+void BoardScene::setSwitches(const RenderSwitches& switches) {
+    switches_ = switches;
+    // The board would leave a bolt on screen standing until its next re-arm.
+    if (!switches_.lightning) board_.hooks().resetBolt();
+}
+
 void BoardScene::rearmLightning() {
     board_.hooks().resetBolt();
     float u = random_.unit2();
@@ -83,6 +102,7 @@ void BoardScene::dropFlights() {
 void BoardScene::heapChanged() {
     syncViews();
     refreshAllFacing();
+    if (hover_ >= 0 && (hover_ >= board_.tileCount() || !board_.takeable(hover_))) hover_ = -1;
 }
 
 void BoardScene::syncViews() {
@@ -168,7 +188,7 @@ void BoardScene::updateLightning(float dt) {
         }
     }
 
-    if (lightningClock_ > 0 && hooks.lightningEnabled()) {
+    if (lightningClock_ > 0 && switches_.lightning) {
         if (lightningClock_ <= lightningLength_) {
             if (lightningIndex_ < static_cast<int>(pairs.size())) {
                 const TilePair pair = pairs[lightningIndex_];
@@ -277,13 +297,12 @@ void BoardScene::updateParticles(float dt) {
         return;
     }
     const int selected = board_.selected();
-    const int hover = board_.hover();
     if (selected >= 0)
         selectedRing_.emit(board_.tile(selected).position);
     else
         selectedRing_.fade();
-    if (hover >= 0)
-        hoverRing_.emit(board_.tile(hover).position);
+    if (hover_ >= 0)
+        hoverRing_.emit(board_.tile(hover_).position);
     else
         hoverRing_.fade();
 
@@ -360,7 +379,7 @@ void BoardScene::refreshAllFacing() {
         if (!board_.tile(t).removed) refreshFacing(t);
 }
 
-void BoardScene::pick(const Vec3& origin, const Vec3& direction) {
+int BoardScene::pick(const Vec3& origin, const Vec3& direction) {
     int hover = -1;
     float best = 10000.0f;
     const Vec3 boardOrigin = worldInverse_.transformPoint(origin);
@@ -384,5 +403,6 @@ void BoardScene::pick(const Vec3& origin, const Vec3& direction) {
             hover = (t != selected && board_.takeable(t)) ? t : -1;
         }
     }
-    board_.setHover(hover);
+    hover_ = hover;
+    return hover;
 }

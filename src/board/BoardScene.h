@@ -2,14 +2,16 @@
 // taken tiles with their trails, the sparkles on the selected, hovered and
 // hinted tiles, the spark that wanders over the heap, the idle lightning, the
 // view of the heap (each tile's transform and the faces it turns to the
-// viewer) and the tile under the pointer. Headless like the rules: sounds and
-// bursts leave through the board's hooks; the drawing sits above this.
+// viewer) and the tile under the pointer. It follows the board as its
+// listener. Headless like the rules: sounds and bursts leave through the
+// board's hooks; the drawing sits above this.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "board/Board.h"
+#include "board/RenderSwitches.h"
 
 // A ring of the newest few particle positions of one emitter.
 template <int N>
@@ -51,11 +53,12 @@ struct TileView {
     float eyeDistance = 0;
 };
 
-class BoardScene {
+class BoardScene : public BoardListener {
 public:
-    // Shows board until destroyed; draws the lightning's first wait from random.
+    // Shows board until destroyed (its listener meanwhile); draws the
+    // lightning's first wait from random.
     BoardScene(Board& board, Random& random);
-    ~BoardScene();
+    ~BoardScene() override;
     BoardScene(const BoardScene&) = delete;
     BoardScene& operator=(const BoardScene&) = delete;
 
@@ -66,6 +69,11 @@ public:
     // and automatic play, in that order.
     void update(float dt);
 
+    // The player's switches; with the lightning off no bolt is shown, and one
+    // on screen is taken away at once.
+    void setSwitches(const RenderSwitches& switches);
+    const RenderSwitches& switches() const { return switches_; }
+
     // ---- view
 
     // rotation: the arcball's matrix; zoom: distance in bounding radii. Also
@@ -73,10 +81,15 @@ public:
     void setView(const Mat4& rotation, float zoom);
     const Mat4& world() const { return world_; }
     const Mat4& worldInverse() const { return worldInverse_; }
-    // Sets the board's hover from a pointer ray given in world (camera) space:
-    // the nearest face hit decides, so a tile that cannot be taken, or the
-    // selected one, hides whatever lies behind it.
-    void pick(const Vec3& origin, const Vec3& direction);
+    // The tile a pointer ray given in world (camera) space points at (-1: none),
+    // kept as the hover: the nearest face hit decides, so a tile that cannot be
+    // taken, or the selected one, hides whatever lies behind it.
+    int pick(const Vec3& origin, const Vec3& direction);
+    // The tile under the pointer (-1: none). Dropped when the tile is selected,
+    // taken, covered (an undo or a landing) or the play starts afresh.
+    int hover() const { return hover_; }
+    // Sets the hover without a ray (tests and tools).
+    void setHover(int tile) { hover_ = tile; }
     const TileView& view(int t) const { return views_[t]; }
     // Refreshes the facing flags of one tile (flying tiles, before drawing).
     void refreshFacing(int t);
@@ -94,22 +107,23 @@ public:
     const ParticleRing<5>& hintSparkle(int i) const { return hintRing_[i]; }
     const ParticleRing<5>& sparkSparkle() const { return sparkRing_; }
 
-    // ---- what the board tells its scene, as it happens
+    // ---- what the board tells its scene, as it happens (BoardListener)
 
-    // A new deal: the spark starts from two draws the deal made; the sparkles
-    // start empty.
-    void dealt(int sparkStartDraw, int sparkAxisDraw);
-    // A taken tile starts to fly along a face direction for timeLeft seconds.
-    void flightStarted(int tile, int direction, float timeLeft);
-    // The analysis re-arms an idle lightning.
-    bool lightningIdle() const { return lightningClock_ >= 0; }
-    void rearmLightning();
-    // Every flight ends at once, its sound stopped.
-    void dropFlights();
-    // Tiles were placed, lifted, added or moved: views follow the heap.
-    void heapChanged();
+    // The sparkles start empty as well.
+    void dealt(int sparkStartDraw, int sparkAxisDraw) override;
+    void flightStarted(int tile, int direction, float timeLeft) override;
+    // An idle lightning re-arms.
+    void analysing() override;
+    // Every flight ends at once, its sound stopped; the hover is forgotten.
+    void playReset() override;
+    void tileSelected(int tile) override;
+    // Views follow the heap; a hovered tile that can no longer be taken is dropped.
+    void heapChanged() override;
 
 private:
+    bool lightningIdle() const { return lightningClock_ >= 0; }
+    void rearmLightning();
+    void dropFlights();
     void updateFlyIn(float dt);
     void updateLightning(float dt);
     void updateFlights(float dt);
@@ -138,6 +152,8 @@ private:
     int sparkDirection_[3] = {1, 0, 0};
     std::vector<Flight> flights_;
     ParticleRing<5> selectedRing_, hoverRing_, hintRing_[2], sparkRing_;
+    int hover_ = -1;
+    RenderSwitches switches_;
 
     Mat4 world_;
     Mat4 worldInverse_;

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "board/Board.h"
-#include "board/BoardScene.h"
 #include "core/Random.h"
 #include "shell/Log.h"
 
@@ -23,12 +22,12 @@ bool Board::deal(uint32_t gameNumber, int pairsPerKind, int swapGroup, int faceI
     autoplayOn_ = false;
     flyInFinished_ = false;
     hintsUsed_ = 0;
-    selected_ = hover_ = -1;
+    selected_ = -1;
     undoHistory_.clear();
     solution_.clear();
     pairs_.clear();
     verdict_ = kVerdictUnknown;
-    dropFlights();
+    notifyPlayReset();
     // No tile of an earlier deal is still on its way.
     forgetWaitingTiles();
     analysisStale_ = false;
@@ -103,7 +102,7 @@ bool Board::deal(uint32_t gameNumber, int pairsPerKind, int swapGroup, int faceI
     // number plays the same with or without a scene to show it.
     const int sparkStart = random_.draw();
     const int sparkAxis = random_.draw();
-    if (scene_) scene_->dealt(sparkStart, sparkAxis);
+    if (listener_) listener_->dealt(sparkStart, sparkAxis);
     refreshAll();
     return true;
 }
@@ -114,7 +113,6 @@ void Board::placeAllTiles() {
         if (waiting_[t]) placeTile(t);
     forgetWaitingTiles();
     finishFlyIn();
-    dropStaleHover();
     refreshAll();
 }
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "board/Board.h"
-#include "board/BoardScene.h"
 #include "core/Random.h"
 
 namespace {
@@ -70,18 +69,11 @@ void Board::landTile(int t) {
     --waitingCount_;
 }
 
-void Board::landingsDone() {
-    dropStaleHover();
-    refreshAll();
-}
+void Board::landingsDone() { refreshAll(); }
 
 void Board::finishFlyIn() {
     flyInFinished_ = true;
     // Pairs taken or undone during the fly-in were analysed on the tiles landed
     // so far; now the whole position is known.
     if (analysisStale_) analyse();
-}
-
-void Board::dropStaleHover() {
-    if (hover_ >= 0 && !takeable(hover_)) hover_ = -1;
 }

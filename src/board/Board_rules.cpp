@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "board/Board.h"
-#include "board/BoardScene.h"
 #include "core/Random.h"
 
 // ---- free-space tests
@@ -127,7 +126,7 @@ void Board::appendPairs(std::vector<TilePair>& out) {
 
 void Board::analyse() {
     hintOn_ = false;
-    if (scene_ && scene_->lightningIdle()) scene_->rearmLightning();
+    if (listener_) listener_->analysing();
 
     pairs_.clear();
     appendPairs(pairs_);
@@ -201,31 +200,30 @@ void Board::runSolver() {
 
 // ---- selecting, taking, undo, clearing
 
-void Board::click() {
+void Board::click(int tile) {
     hintOn_ = false;
     autoplayOn_ = false;
-    // Only a takeable tile other than the selected one can be picked: a hover set
-    // before the heap changed (an undo or a landing may have covered the tile)
+    // Only a takeable tile other than the selected one can be picked: a tile
+    // found before the heap changed (an undo or a landing may have covered it)
     // counts as empty space.
-    if (hover_ >= 0 && (hover_ == selected_ || !takeable(hover_))) hover_ = -1;
-    if (hover_ < 0) {
+    if (tile >= tileCount() || (tile >= 0 && (tile == selected_ || !takeable(tile)))) tile = -1;
+    if (tile < 0) {
         selected_ = -1;
         return;
     }
     if (selected_ >= 0) {
-        int direction = match(selected_, hover_);
+        int direction = match(selected_, tile);
         if (direction >= 0) {
-            takePair(selected_, hover_, direction);
+            takePair(selected_, tile, direction);
             return;
         }
     }
-    selected_ = hover_;
+    selected_ = tile;
     hooks_->playSound(BoardSound::Select, &tiles_[selected_].position);
-    hover_ = -1;
+    if (listener_) listener_->tileSelected(tile);
 }
 
 void Board::takePair(int a, int b, int direction) {
-    if (hover_ == a || hover_ == b) hover_ = -1;
     if (selected_ == a || selected_ == b) selected_ = -1;
     liftTile(a);
     liftTile(b);
@@ -244,7 +242,7 @@ void Board::startFlight(int t, int direction) {
     const float u = random_.unit2();
     const float timeLeft =
         (dot(centre_ - tiles_[t].position, faceVector(direction)) + radius_) / 15.0f * (1 + (u - 1) / 3);
-    if (scene_) scene_->flightStarted(t, direction, timeLeft);
+    if (listener_) listener_->flightStarted(t, direction, timeLeft);
 }
 
 void Board::undo() {
@@ -260,7 +258,6 @@ void Board::undo() {
     if (verdict_ == kVerdictLost) verdict_ = kVerdictUnknown;
     analyse();
     refreshAll();
-    dropStaleHover();
     for (int t : {pair.first, pair.second}) {
         hooks_->arrivalBurst(tiles_[t].position);
         hooks_->playSound(BoardSound::Tin, &tiles_[t].position);
@@ -268,8 +265,8 @@ void Board::undo() {
 }
 
 void Board::clearBoard(bool withEffects) {
-    dropFlights();
-    selected_ = hover_ = -1;
+    notifyPlayReset();
+    selected_ = -1;
     tilesLeft_ = 0;
     undoHistory_.clear();
     flyInFinished_ = true;

@@ -97,10 +97,12 @@ LayoutEditorFramework::LayoutEditorFramework(const std::string& programPath)
     bindCommands();
     load(true);
 
-    HeapOptions options;
-    options.shadow = gInit().shadow;
-    options.bumpmap = options.mipmap = options.autorotate = false;
-    heap_.setOptions(options);
+    RenderSwitches switches;
+    switches.shadow = gInit().shadow;
+    switches.bumpmap = switches.mipmap = switches.autorotate = false;
+    switches.lightning = gInit().lightning;
+    heap_.setSwitches(switches);
+    scene_.setSwitches(switches);
 
     gSound().setMusicVolume(gInit().musicVolume);
     music_.scanFolder("music");

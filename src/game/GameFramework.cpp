@@ -273,7 +273,7 @@ void GameFramework::onMouseDown(int button, int x, int y) {
     } else if (gameState_ == kStatePlaying || gameState_ == kStateNewDeal) {
         if (button != 1) return beginTurn(x, y);
         pickAtPointer();
-        table_.board().click();
+        table_.board().click(table_.scene().hover());
     }
     // The start-up pictures advance as they are drawn (drawStartup).
 }

@@ -23,13 +23,14 @@ void GameTable::takeOverTileset(UILayout* newGame) {
 }
 
 void GameTable::takeSwitches() {
-    HeapOptions options;
-    options.shadow = gInit().shadow;
-    options.bumpmap = gInit().bumpmap;
-    options.mipmap = gInit().mipmap;
-    options.autorotate = gInit().autorotate;
-    heap_.setOptions(options);
-    hooks_.setLightningEnabled(gInit().lightning);
+    RenderSwitches switches;
+    switches.shadow = gInit().shadow;
+    switches.bumpmap = gInit().bumpmap;
+    switches.mipmap = gInit().mipmap;
+    switches.autorotate = gInit().autorotate;
+    switches.lightning = gInit().lightning;
+    heap_.setSwitches(switches);
+    scene_.setSwitches(switches);
 }
 
 void GameTable::setView(const Mat4& rotation, float zoom) {

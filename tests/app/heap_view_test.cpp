@@ -85,9 +85,9 @@ protected:
 
 TEST_F(HeapViewTest, OnlyOpenFacesTurnedToTheViewerAreDrawnOneDrawPerImage) {
     loadBlock();
-    HeapOptions options;
+    RenderSwitches options;
     options.bumpmap = options.shadow = false;
-    view.setOptions(options);
+    view.setSwitches(options);
     gpu().reset();
     view.render(*device, scene);
 
@@ -151,11 +151,11 @@ TEST_F(HeapViewTest, SwitchesDecidePassesShadowAndMipmaps) {
         {false, false, true, true, true, 1, 0},
     };
     for (const Case& c : cases) {
-        HeapOptions options;
+        RenderSwitches options;
         options.bumpmap = c.bumpmap;
         options.shadow = c.shadow;
         options.mipmap = c.mipmap;
-        view.setOptions(options);
+        view.setSwitches(options);
         device->hasStencil = c.stencil;
         device->multiTexture = c.multiTexture;
         gpu().reset();
@@ -183,9 +183,9 @@ TEST_F(HeapViewTest, AutorotationTurnsSymbolsUpright) {
         bool turned;
     } cases[] = {{false, false}, {true, true}};
     for (const Case& c : cases) {
-        HeapOptions options;
+        RenderSwitches options;
         options.autorotate = c.autorotate;
-        view.setOptions(options);
+        view.setSwitches(options);
         view.prepare(scene, true);
         EXPECT_EQ(view.quarterTurn(kFaceNegZ) != 0, c.turned) << c.autorotate;
     }

@@ -1,5 +1,9 @@
-// Small helpers for board tests: layout files built in memory.
+// What the board tests share: layout files built in memory, tiles given their
+// faces, hooks that remember what the board asked for, and the fixture base
+// that sets up a board (and, for the tests that need one, its scene).
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <initializer_list>
@@ -7,6 +11,8 @@
 #include <vector>
 
 #include "board/Board.h"
+#include "board/BoardScene.h"
+#include "core/Random.h"
 
 struct TilePos {
     int x, y, z;
@@ -65,3 +71,54 @@ inline std::vector<TilePos> row(int n, int y = 0, int z = 0) {
     for (int i = 0; i < n; ++i) tiles.push_back({2 * i, y, z});
     return tiles;
 }
+
+// Board hooks that remember what the board asked for.
+struct RecordingHooks : BoardHooks {
+    struct Sound {
+        BoardSound sound;
+        bool positioned;
+        Vec3 where;
+    };
+    std::vector<Sound> sounds;
+    int arrivals = 0, vanishes = 0, clears = 0, bolts = 0, boltResets = 0;
+    int flySounds = 0, flyStops = 0;
+    bool tinPlaying = false;
+
+    int count(BoardSound s) const {
+        int n = 0;
+        for (const Sound& x : sounds) n += x.sound == s;
+        return n;
+    }
+
+    void playSound(BoardSound sound, const Vec3* where) override {
+        sounds.push_back({sound, where != nullptr, where ? *where : Vec3()});
+    }
+    bool soundPlaying(BoardSound sound) override { return sound == BoardSound::Tin && tinPlaying; }
+    int startFlySound(const Vec3&, const Vec3&) override { return flySounds++; }
+    void moveFlySound(int, const Vec3&) override {}
+    void stopFlySound(int) override { ++flyStops; }
+    void arrivalBurst(const Vec3&) override { ++arrivals; }
+    void vanishBurst(const Vec3&) override { ++vanishes; }
+    void clearBurst(const Vec3&) override { ++clears; }
+    void boltEffect(const Vec3&, const Vec3&) override { ++bolts; }
+    void resetBolt() override { ++boltResets; }
+};
+
+// A board on the default generator, reporting to recording hooks, with no scene:
+// the rules alone, drawing exactly what they draw without one.
+class BoardTest : public ::testing::Test {
+protected:
+    Random random;
+    RecordingHooks hooks;
+    Board board{random, &hooks};
+
+    // Tile t gets the symbols base, base + 1, ...; or the six listed.
+    void faces(int t, int base) { setFaces(board, t, base); }
+    void facesList(int t, std::initializer_list<int32_t> list) { setFaces(board, t, list); }
+};
+
+// The board with a scene showing it, the scene drawing from the same generator.
+class BoardSceneTest : public BoardTest {
+protected:
+    BoardScene scene{board, random};
+};

@@ -5,9 +5,6 @@
 #include <set>
 
 #include "BoardFixtures.h"
-#include "RecordingHooks.h"
-#include "board/BoardScene.h"
-#include "core/Random.h"
 
 namespace {
 
@@ -26,9 +23,12 @@ std::vector<std::array<int, 6>> facesOf(const Board& board) {
     return out;
 }
 
-TEST(BoardDeal, SameNumberSameDealWhateverWasDrawnBetween) {
-    Random random;
-    Board board(random);
+// The deal without a scene: every draw is the rules'.
+class BoardDeal : public BoardTest {};
+// The deal shown by a scene that plays the fly-in.
+class BoardDealShown : public BoardSceneTest {};
+
+TEST_F(BoardDeal, SameNumberSameDealWhateverWasDrawnBetween) {
     ASSERT_TRUE(loadTiles(board, sheet(6, 6)));
     ASSERT_TRUE(board.deal(123456, 1, 6, 64));
     auto first = facesOf(board);
@@ -39,9 +39,7 @@ TEST(BoardDeal, SameNumberSameDealWhateverWasDrawnBetween) {
     EXPECT_NE(facesOf(board), first);
 }
 
-TEST(BoardDeal, EnoughFacesMakeEveryTileMatchOnlyItsTwin) {
-    Random random;
-    Board board(random);
+TEST_F(BoardDeal, EnoughFacesMakeEveryTileMatchOnlyItsTwin) {
     ASSERT_TRUE(loadTiles(board, sheet(6, 6)));  // 18 kinds, 64 faces
     ASSERT_TRUE(board.deal(99, 1, 6, 64));
     // Per face direction every symbol is used by exactly two tiles, and those
@@ -59,9 +57,7 @@ TEST(BoardDeal, EnoughFacesMakeEveryTileMatchOnlyItsTwin) {
     }
 }
 
-TEST(BoardDeal, FewFacesGiveExtraKindsThatShareSymbols) {
-    Random random;
-    Board board(random);
+TEST_F(BoardDeal, FewFacesGiveExtraKindsThatShareSymbols) {
     ASSERT_TRUE(loadTiles(board, sheet(8, 5)));  // 20 kinds, 12 faces: 8 extra kinds
     ASSERT_TRUE(board.deal(5, 1, 6, 12));
     for (int k = 0; k < kFaceCount; ++k) {
@@ -77,9 +73,7 @@ TEST(BoardDeal, FewFacesGiveExtraKindsThatShareSymbols) {
     }
 }
 
-TEST(BoardDeal, RefusesLayoutsThatCannotBeDealt) {
-    Random random;
-    Board board(random);
+TEST_F(BoardDeal, RefusesLayoutsThatCannotBeDealt) {
     ASSERT_TRUE(loadTiles(board, row(3)));
     EXPECT_FALSE(board.deal(1, 1, 6, 64));  // odd
     ASSERT_TRUE(loadTiles(board, {}));
@@ -90,36 +84,33 @@ TEST(BoardDeal, RefusesLayoutsThatCannotBeDealt) {
     EXPECT_TRUE(board.deal(1, 1, 6, 1));
 }
 
-TEST(BoardDeal, FlyInDelaysFollowTheTileCount) {
-    struct Case {
-        int w, h;
-        float spread;
-    };
-    for (const Case& c : {Case{12, 12, 0.5f}, Case{5, 4, 0.1f}}) {
-        Random random;
-        Board board(random);
-        ASSERT_TRUE(loadTiles(board, sheet(c.w, c.h)));
-        ASSERT_TRUE(board.deal(7, 1, 6, 64));
-        EXPECT_EQ(board.tilesLeft(), c.w * c.h);
-        EXPECT_EQ(board.tilesOnBoard(), 0);
-        EXPECT_FALSE(board.flyInFinished());
-        float lo = 10, hi = 0;
-        for (const BoardTile& t : board.tiles()) {
-            EXPECT_TRUE(t.removed);
-            lo = std::min(lo, t.flyDelay);
-            hi = std::max(hi, t.flyDelay);
-        }
-        EXPECT_GE(lo, 0.14f);
-        EXPECT_LT(hi, 0.14f + 2 * c.spread);
-        EXPECT_GT(hi, 0.14f + c.spread) << "delays spread over the whole range";
-    }
-}
+// A sheet of w x h tiles, and how far its fly-in delays spread.
+struct FlyInCase {
+    int w, h;
+    float spread;
+};
+class BoardDealFlyIn : public BoardTest, public ::testing::WithParamInterface<FlyInCase> {};
 
-TEST(BoardDeal, FlyInLandsEveryTileWithLimitedLandingSounds) {
-    Random random;
-    RecordingHooks hooks;
-    Board board(random, &hooks);
-    BoardScene scene(board, random);
+TEST_P(BoardDealFlyIn, DelaysFollowTheTileCount) {
+    const FlyInCase& c = GetParam();
+    ASSERT_TRUE(loadTiles(board, sheet(c.w, c.h)));
+    ASSERT_TRUE(board.deal(7, 1, 6, 64));
+    EXPECT_EQ(board.tilesLeft(), c.w * c.h);
+    EXPECT_EQ(board.tilesOnBoard(), 0);
+    EXPECT_FALSE(board.flyInFinished());
+    float lo = 10, hi = 0;
+    for (const BoardTile& t : board.tiles()) {
+        EXPECT_TRUE(t.removed);
+        lo = std::min(lo, t.flyDelay);
+        hi = std::max(hi, t.flyDelay);
+    }
+    EXPECT_GE(lo, 0.14f);
+    EXPECT_LT(hi, 0.14f + 2 * c.spread);
+    EXPECT_GT(hi, 0.14f + c.spread) << "delays spread over the whole range";
+}
+INSTANTIATE_TEST_SUITE_P(Sheets, BoardDealFlyIn, ::testing::Values(FlyInCase{12, 12, 0.5f}, FlyInCase{5, 4, 0.1f}));
+
+TEST_F(BoardDealShown, FlyInLandsEveryTileWithLimitedLandingSounds) {
     ASSERT_TRUE(loadTiles(board, sheet(12, 12)));
     ASSERT_TRUE(board.deal(3, 1, 6, 64));
     hooks.tinPlaying = true;  // an earlier landing still sounds throughout
@@ -146,55 +137,52 @@ std::vector<TilePos> loneTiles(int n) {
     return tiles;
 }
 
-TEST(BoardDeal, APairTakenDuringTheFlyInStaysTaken) {
-    // Two tiles: the pair is taken in the frame the second lands. Twenty: it is
-    // taken while other tiles are still on their way.
-    for (int n : {2, 20}) {
-        Random random;
-        RecordingHooks hooks;
-        Board board(random, &hooks);
-        BoardScene scene(board, random);
-        ASSERT_TRUE(loadTiles(board, loneTiles(n)));
-        ASSERT_TRUE(board.deal(5, 1, 6, 64));
-        auto twins = [&](int a, int b) {
-            for (int k = 0; k < kFaceCount; ++k)
-                if (board.tile(a).face[k] != board.tile(b).face[k]) return false;
-            return true;
-        };
-        int a = -1, b = -1;
-        for (int frame = 0; a < 0 && frame < 200; ++frame) {
-            scene.update(0.005f);
-            for (int i = 0; i < n && a < 0; ++i)
-                for (int j = i + 1; j < n && a < 0; ++j)
-                    if (!board.tile(i).removed && !board.tile(j).removed && twins(i, j)) a = i, b = j;
-        }
-        ASSERT_GE(a, 0) << n;
-        ASSERT_FALSE(board.flyInFinished()) << n;
-        const int direction = board.match(a, b);
-        ASSERT_GE(direction, 0) << n;
-        board.takePair(a, b, direction);
+// Lone tiles dealt and shown; the parameter is how many.
+class BoardDealTakenInFlight : public BoardSceneTest, public ::testing::WithParamInterface<int> {};
 
-        for (int frame = 0; !board.flyInFinished() && frame < 200; ++frame) scene.update(0.005f);
-        ASSERT_TRUE(board.flyInFinished()) << n;
-        EXPECT_TRUE(board.tile(a).removed) << n;
-        EXPECT_TRUE(board.tile(b).removed) << n;
-        EXPECT_EQ(board.tilesLeft(), n - 2) << n;
-        EXPECT_EQ(board.tilesOnBoard(), n - 2) << n;
-        EXPECT_EQ(board.won(), n == 2) << n;
-        // The analysis is that of the whole position left: every other kind is a
-        // free pair, and the heap can be won.
-        EXPECT_EQ(board.pairs().size(), static_cast<size_t>((n - 2) / 2)) << n;
-        for (const TilePair& pair : board.pairs()) {
-            EXPECT_FALSE(board.tile(pair.first).removed) << n;
-            EXPECT_FALSE(board.tile(pair.second).removed) << n;
-        }
-        EXPECT_EQ(board.verdict(), kVerdictWinnable) << n;
+TEST_P(BoardDealTakenInFlight, APairTakenDuringTheFlyInStaysTaken) {
+    const int n = GetParam();
+    ASSERT_TRUE(loadTiles(board, loneTiles(n)));
+    ASSERT_TRUE(board.deal(5, 1, 6, 64));
+    auto twins = [&](int a, int b) {
+        for (int k = 0; k < kFaceCount; ++k)
+            if (board.tile(a).face[k] != board.tile(b).face[k]) return false;
+        return true;
+    };
+    int a = -1, b = -1;
+    for (int frame = 0; a < 0 && frame < 200; ++frame) {
+        scene.update(0.005f);
+        for (int i = 0; i < n && a < 0; ++i)
+            for (int j = i + 1; j < n && a < 0; ++j)
+                if (!board.tile(i).removed && !board.tile(j).removed && twins(i, j)) a = i, b = j;
     }
-}
+    ASSERT_GE(a, 0) << n;
+    ASSERT_FALSE(board.flyInFinished()) << n;
+    const int direction = board.match(a, b);
+    ASSERT_GE(direction, 0) << n;
+    board.takePair(a, b, direction);
 
-TEST(BoardDeal, AnAutomaticMoveWaitsForTheTilesToLand) {
-    Random random;
-    Board board(random);
+    for (int frame = 0; !board.flyInFinished() && frame < 200; ++frame) scene.update(0.005f);
+    ASSERT_TRUE(board.flyInFinished()) << n;
+    EXPECT_TRUE(board.tile(a).removed) << n;
+    EXPECT_TRUE(board.tile(b).removed) << n;
+    EXPECT_EQ(board.tilesLeft(), n - 2) << n;
+    EXPECT_EQ(board.tilesOnBoard(), n - 2) << n;
+    EXPECT_EQ(board.won(), n == 2) << n;
+    // The analysis is that of the whole position left: every other kind is a
+    // free pair, and the heap can be won.
+    EXPECT_EQ(board.pairs().size(), static_cast<size_t>((n - 2) / 2)) << n;
+    for (const TilePair& pair : board.pairs()) {
+        EXPECT_FALSE(board.tile(pair.first).removed) << n;
+        EXPECT_FALSE(board.tile(pair.second).removed) << n;
+    }
+    EXPECT_EQ(board.verdict(), kVerdictWinnable) << n;
+}
+// Two tiles: the pair is taken in the frame the second lands. Twenty: it is
+// taken while other tiles are still on their way.
+INSTANTIATE_TEST_SUITE_P(LoneTiles, BoardDealTakenInFlight, ::testing::Values(2, 20));
+
+TEST_F(BoardDeal, AnAutomaticMoveWaitsForTheTilesToLand) {
     ASSERT_TRUE(loadTiles(board, loneTiles(4)));
     ASSERT_TRUE(board.deal(5, 1, 6, 64));
     ASSERT_FALSE(board.pairs().empty());
@@ -203,9 +191,7 @@ TEST(BoardDeal, AnAutomaticMoveWaitsForTheTilesToLand) {
     EXPECT_EQ(board.tilesLeft(), 4);
 }
 
-TEST(BoardDeal, ANewDealEmptiesTheUndoHistory) {
-    Random random;
-    Board board(random);
+TEST_F(BoardDeal, ANewDealEmptiesTheUndoHistory) {
     ASSERT_TRUE(loadTiles(board, sheet(4, 4)));
     ASSERT_TRUE(board.deal(11, 1, 6, 64));
     board.placeAllTiles();
@@ -220,9 +206,7 @@ TEST(BoardDeal, ANewDealEmptiesTheUndoHistory) {
     EXPECT_EQ(board.pairs(), pairs);
 }
 
-TEST(BoardDeal, PlaceAllTilesEndsTheFlyIn) {
-    Random random;
-    Board board(random);
+TEST_F(BoardDeal, PlaceAllTilesEndsTheFlyIn) {
     ASSERT_TRUE(loadTiles(board, sheet(4, 4)));
     ASSERT_TRUE(board.deal(11, 1, 6, 64));
     std::vector<TilePair> pairs = board.pairs();

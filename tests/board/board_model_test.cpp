@@ -8,15 +8,11 @@
 #include <fstream>
 
 #include "BoardFixtures.h"
-#include "core/Random.h"
 
 namespace {
 
-class BoardModel : public ::testing::Test {
+class BoardModel : public BoardTest {
 protected:
-    Random random;
-    Board board{random};
-
     bool load(const std::vector<uint8_t>& bytes, int editGridSize = 0) {
         return board.loadLayoutData(bytes.data(), bytes.size(), editGridSize, "test");
     }

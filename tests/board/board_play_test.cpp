@@ -2,20 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixtures.h"
-#include "RecordingHooks.h"
-#include "board/BoardScene.h"
-#include "core/Random.h"
 
 namespace {
 
-class BoardPlay : public ::testing::Test {
+class BoardPlay : public BoardSceneTest {
 protected:
-    Random random;
-    RecordingHooks hooks;
-    Board board{random, &hooks};
-    BoardScene scene{board, random};
-
-    void faces(int t, int base) { setFaces(board, t, base); }
     // Lone tiles far apart; tiles 2i and 2i+1 are twins.
     void lonePairs(int pairs) {
         std::vector<TilePos> tiles;
@@ -99,8 +90,7 @@ TEST_F(BoardPlay, AutoplayMakesOneMovePerFrameHoweverLong) {
 TEST_F(BoardPlay, ClickAndHintStopAutoplay) {
     lonePairs(2);
     board.toggleAutoPlay();
-    board.setHover(-1);
-    board.click();
+    board.click(-1);
     EXPECT_FALSE(board.autoplayOn());
     board.toggleAutoPlay();
     board.hint(true);
@@ -166,6 +156,23 @@ TEST_F(BoardPlay, LightningStrikesAPairFarEnoughApart) {
     EXPECT_LT(scene.lightningClock(), 0) << "re-armed after the bolt";
 }
 
+TEST_F(BoardPlay, WithTheLightningSwitchedOffNoBoltIsShown) {
+    lonePairs(2);
+    RenderSwitches off;
+    off.lightning = false;
+    scene.setSwitches(off);
+    EXPECT_EQ(hooks.boltResets, 1) << "a bolt on screen goes at once";
+    // The clock still crosses zero as with the switch on, but no bolt is built
+    // and its pair gets no sparkles.
+    int frames = 0;
+    while (hooks.count(BoardSound::Lighting) == 0 && frames++ < 1000) scene.update(0.02f);
+    ASSERT_EQ(hooks.count(BoardSound::Lighting), 1);
+    for (int i = 0; i < 30; ++i) scene.update(0.02f);
+    EXPECT_EQ(hooks.bolts, 0);
+    EXPECT_EQ(scene.hintSparkle(0).count, 0);
+    EXPECT_EQ(scene.hintSparkle(1).count, 0);
+}
+
 TEST_F(BoardPlay, NoBoltBetweenTilesThatTouch) {
     ASSERT_TRUE(loadTiles(board, {{0, 0, 0}, {2, 0, 0}}));
     faces(0, 0);
@@ -180,14 +187,13 @@ TEST_F(BoardPlay, NoBoltBetweenTilesThatTouch) {
 
 TEST_F(BoardPlay, SparkleRingsFollowSelectionAndHover) {
     lonePairs(2);
-    board.setHover(0);
-    board.click();
-    board.setHover(2);
+    board.click(0);
+    scene.setHover(2);
     for (int i = 0; i < 10; ++i) scene.update(0.05f);
     EXPECT_EQ(scene.selectedSparkle().count, 5);
     EXPECT_EQ(scene.hoverSparkle().count, 5);
-    board.setHover(-1);
-    board.click();
+    scene.setHover(-1);
+    board.click(scene.hover());
     for (int i = 0; i < 10; ++i) scene.update(0.05f);
     EXPECT_EQ(scene.selectedSparkle().count, 0);
     EXPECT_EQ(scene.hoverSparkle().count, 0);

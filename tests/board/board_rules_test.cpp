@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixtures.h"
-#include "RecordingHooks.h"
-#include "board/BoardScene.h"
 #include "core/Random.h"
 
 namespace {
@@ -18,16 +16,8 @@ int maskOf(const Board& board, int t) {
 constexpr int bit(int d) { return 1 << d; }
 constexpr int kAll = 0x3F;
 
-class BoardRules : public ::testing::Test {
+class BoardRules : public BoardSceneTest {
 protected:
-    Random random;
-    RecordingHooks hooks;
-    Board board{random, &hooks};
-    BoardScene scene{board, random};
-
-    void faces(int t, int base) { setFaces(board, t, base); }
-    void facesList(int t, std::initializer_list<int32_t> list) { setFaces(board, t, list); }
-
     // Four lone tiles in a row, a gap between each: 0 and 3 are twins, 1 and 2 are twins.
     void fourLoneTiles() {
         ASSERT_TRUE(loadTiles(board, {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}, {12, 0, 0}}));
@@ -158,24 +148,20 @@ TEST_F(BoardRules, UndoOutOfALossShowsAWinAgain) {
 TEST_F(BoardRules, ClickSelectsDeselectsAndTakes) {
     fourLoneTiles();
 
-    board.setHover(0);
-    board.click();
+    scene.setHover(0);
+    board.click(scene.hover());
     EXPECT_EQ(board.selected(), 0);
-    EXPECT_EQ(board.hover(), -1);
+    EXPECT_EQ(scene.hover(), -1);
     EXPECT_EQ(hooks.count(BoardSound::Select), 1);
 
-    board.setHover(1);  // not its twin: the selection moves
-    board.click();
+    board.click(1);  // not its twin: the selection moves
     EXPECT_EQ(board.selected(), 1);
 
-    board.setHover(-1);  // empty space deselects
-    board.click();
+    board.click(-1);  // empty space deselects
     EXPECT_EQ(board.selected(), -1);
 
-    board.setHover(1);
-    board.click();
-    board.setHover(2);
-    board.click();
+    board.click(1);
+    board.click(2);
     EXPECT_EQ(board.selected(), -1);
     EXPECT_EQ(board.tilesLeft(), 2);
     ASSERT_EQ(board.undoHistory().size(), 1u);
@@ -184,26 +170,53 @@ TEST_F(BoardRules, ClickSelectsDeselectsAndTakes) {
     EXPECT_EQ(hooks.flySounds, 2);
 }
 
+TEST_F(BoardRules, AClickOnATileSelectsItTakesAPairOrDeselects) {
+    struct Case {
+        const char* what;
+        int selected;  // before the click
+        int tile;      // clicked
+        int selectedAfter;
+        int tilesLeft;
+        int selectSounds;
+    };
+    const Case cases[] = {
+        {"a free tile", -1, 0, 0, 4, 1},
+        {"another tile, not its twin", 0, 1, 1, 4, 1},
+        {"its twin", 0, 3, -1, 2, 0},
+        {"the selected tile again", 0, 0, -1, 4, 0},
+        {"empty space", 0, -1, -1, 4, 0},
+        {"a number past the last tile", -1, 4, -1, 4, 0},
+        {"a number far past it", 1, 1000, -1, 4, 0},
+    };
+    for (const Case& c : cases) {
+        fourLoneTiles();
+        if (c.selected >= 0) board.click(c.selected);
+        ASSERT_EQ(board.selected(), c.selected) << c.what;
+        hooks.sounds.clear();
+        board.click(c.tile);
+        EXPECT_EQ(board.selected(), c.selectedAfter) << c.what;
+        EXPECT_EQ(board.tilesLeft(), c.tilesLeft) << c.what;
+        EXPECT_EQ(hooks.count(BoardSound::Select), c.selectSounds) << c.what;
+    }
+}
+
 TEST_F(BoardRules, AClickSelectsOnlyATakeableTile) {
     // Tile 0 is boxed in on all four sides across X; taking tiles 1 and 2 frees it.
     ASSERT_TRUE(loadTiles(board, {{0, 2, 2}, {0, 0, 2}, {0, 4, 2}, {0, 2, 0}, {0, 2, 4}}));
     ASSERT_FALSE(board.takeable(0));
     board.takePair(1, 2, kFaceNegY);
     ASSERT_TRUE(board.takeable(0));
-    board.setHover(0);
+    scene.setHover(0);
     board.undo();  // the neighbours come back and box the hovered tile in again
     ASSERT_FALSE(board.takeable(0));
-    board.setHover(0);
-    board.click();
+    board.click(0);
     EXPECT_EQ(board.selected(), -1);
     EXPECT_EQ(hooks.count(BoardSound::Select), 0);
 
     // The selected tile under the pointer deselects; it is never its own partner.
-    board.setHover(3);
-    board.click();
+    board.click(3);
     ASSERT_EQ(board.selected(), 3);
-    board.setHover(3);
-    board.click();
+    board.click(3);
     EXPECT_EQ(board.selected(), -1);
     EXPECT_EQ(board.tilesLeft(), 5);
     EXPECT_TRUE(board.undoHistory().empty());

@@ -3,33 +3,33 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "BoardFixtures.h"
-#include "board/BoardScene.h"
-#include "core/Random.h"
 
 namespace {
 
 const float kZoom = 1.0f / std::sin(25.0f * 3.14159265f / 180.0f);
 
-class BoardView : public ::testing::Test {
+class BoardView : public BoardSceneTest {
 protected:
-    Random random;
-    Board board{random};
-    BoardScene scene{board, random};
-
     void load(const std::vector<TilePos>& tiles) {
         ASSERT_TRUE(loadTiles(board, tiles));
         for (int t = 0; t < board.tileCount(); ++t) setFaces(board, t, 10 * t);
         board.analyse();
         scene.setView(Mat4(), kZoom);
     }
+    // Puts the eye at a board-space point, looking along +Z.
+    void lookFrom(const Vec3& eye) {
+        Mat4 turn;
+        for (int a = 0; a < 3; ++a) turn.m[3][a] = -eye[a] / board.radius();
+        scene.setView(turn, 0);
+    }
     // The camera-space ray from the eye through a tile's centre.
     Vec3 rayTo(int t) const { return normalize(scene.world().transformPoint(board.tile(t).position)); }
     // A ray from the eye through the centre of the heap, slightly offset.
     int pickThrough(const Vec3& boardPoint) {
-        scene.pick(Vec3(), normalize(scene.world().transformPoint(boardPoint)));
-        return board.hover();
+        return scene.pick(Vec3(), normalize(scene.world().transformPoint(boardPoint)));
     }
 };
 
@@ -57,6 +57,38 @@ TEST_F(BoardView, TheUnturnedHeapShowsItsFrontFacesToTheViewer) {
     EXPECT_FALSE(scene.view(0).facing[kFaceNegZ]);
 }
 
+TEST_F(BoardView, AFaceIsTurnedToTheViewerOnlyWhenTheEyeIsInFrontOfTheFaceItself) {
+    // One tile centred on the origin, its faces one unit out. Close views put
+    // the eye between a face's plane and the parallel plane through the centre:
+    // in front of the centre plane, behind the face, which is then seen edge-on
+    // at best and must not count as turned to the viewer.
+    load({{0, 0, 0}});
+    ASSERT_EQ(board.tile(0).position, Vec3(0, 0, 0));
+    struct Case {
+        Vec3 eye;
+        int facing;  // bit k: face direction k is turned to the viewer
+    };
+    const Case cases[] = {
+        {Vec3(0, 0, -0.5f), 0},
+        {Vec3(0, 0, -0.99f), 0},
+        {Vec3(0, 0, -1.01f), 1 << kFaceNegZ},
+        {Vec3(0, 0, -5), 1 << kFaceNegZ},
+        {Vec3(0.5f, 0, -5), 1 << kFaceNegZ},
+        {Vec3(1.5f, 0, -5), 1 << kFaceNegZ | 1 << kFacePosX},
+        {Vec3(-0.5f, 0.9f, 3), 1 << kFacePosZ},
+        {Vec3(-1.2f, -0.7f, 0.5f), 1 << kFaceNegX},
+        {Vec3(2, 2, 2), 1 << kFacePosX | 1 << kFacePosY | 1 << kFacePosZ},
+    };
+    for (const Case& c : cases) {
+        lookFrom(c.eye);
+        const TileView& view = scene.view(0);
+        for (int k = 0; k < kFaceCount; ++k)
+            EXPECT_EQ(view.facing[k], ((c.facing >> k) & 1) != 0)
+                << "eye " << c.eye.x << " " << c.eye.y << " " << c.eye.z << ", face " << k;
+        EXPECT_EQ(view.visibleFree, c.facing != 0);
+    }
+}
+
 TEST_F(BoardView, AnEnclosedTileIsNeverSeenNorHovered) {
     load(block());
     const int centre = 13;
@@ -74,7 +106,7 @@ TEST_F(BoardView, AnEnclosedTileIsNeverSeenNorHovered) {
         scene.setView(turn, kZoom);
         EXPECT_FALSE(scene.view(centre).visibleFree);
         scene.pick(Vec3(), rayTo(centre));
-        EXPECT_NE(board.hover(), centre);
+        EXPECT_NE(scene.hover(), centre);
     }
 }
 
@@ -113,17 +145,63 @@ TEST_F(BoardView, ATakeableTileBehindOneThatCannotBeTakenCannotBePicked) {
 TEST_F(BoardView, TheSelectedTileGivesNoHoverAndAClickThereDeselects) {
     load({{0, 0, 0}, {6, 0, 0}});
     EXPECT_EQ(pickThrough(board.tile(0).position), 0);
-    board.click();
+    board.click(scene.hover());
     ASSERT_EQ(board.selected(), 0);
     EXPECT_EQ(pickThrough(board.tile(0).position), -1);
-    board.click();
+    board.click(scene.hover());
     EXPECT_EQ(board.selected(), -1);
+}
+
+TEST_F(BoardView, TheHoverStaysUntilItsTileIsSelectedTakenCoveredOrThePlayStartsAfresh) {
+    // Tile 0 is boxed in across Y and Z by tiles 1 to 4; taking 1 and 2 frees
+    // it. Tiles 5 to 7 lie apart, each free.
+    const std::vector<TilePos> heap = {{0, 2, 2}, {0, 0, 2}, {0, 4, 2},  {0, 2, 0},
+                                       {0, 2, 4}, {8, 2, 2}, {12, 2, 2}, {16, 2, 2}};
+    struct Case {
+        const char* what;
+        int hover;
+        std::function<void()> change;
+        int hoverAfter;
+    };
+    const Case cases[] = {
+        {"a pair taken elsewhere", 0, [&] { board.takePair(5, 6, kFacePosZ); }, 0},
+        {"another tile selected", 0, [&] { board.click(5); }, 0},
+        {"a click on empty space", 0, [&] { board.click(-1); }, 0},
+        {"the tile selected", 0, [&] { board.click(0); }, -1},
+        {"the tile taken", 0, [&] { board.takePair(0, 5, kFacePosX); }, -1},
+        {"the tile covered by an undo", 0, [&] { board.undo(); }, -1},
+        {"the layout loaded again", 5, [&] { ASSERT_TRUE(loadTiles(board, heap)); }, -1},
+        {"a deal, all landed", 5,
+         [&] {
+             ASSERT_TRUE(board.deal(3, 1, 6, 64));
+             board.placeAllTiles();
+         },
+         -1},
+        {"the board cleared", 5, [&] { board.clearBoard(false); }, -1},
+    };
+    for (const Case& c : cases) {
+        load(heap);
+        board.takePair(1, 2, kFaceNegY);
+        ASSERT_TRUE(board.takeable(0));
+        // Seen along the X axis the freed tile is the nearest to the eye.
+        scene.setView(Mat4::rotationY(-1.5707964f), kZoom);
+        if (c.hover == 0) {
+            ASSERT_EQ(pickThrough(board.tile(0).position), 0) << c.what;
+        } else {
+            scene.setHover(c.hover);
+        }
+        c.change();
+        EXPECT_EQ(scene.hover(), c.hoverAfter) << c.what;
+        // The hover sparkle follows the hover the scene keeps.
+        for (int i = 0; i < 10; ++i) scene.update(0.05f);
+        EXPECT_EQ(scene.hoverSparkle().count, c.hoverAfter >= 0 ? 5 : 0) << c.what;
+    }
 }
 
 TEST_F(BoardView, APointerOffTheHeapPicksNothing) {
     load({{0, 0, 0}});
     scene.pick(Vec3(), normalize(Vec3(0.9f, 0.9f, 1.0f)));
-    EXPECT_EQ(board.hover(), -1);
+    EXPECT_EQ(scene.hover(), -1);
 }
 
 TEST_F(BoardView, ViewsFollowTheHeap) {

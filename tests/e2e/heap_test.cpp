@@ -48,8 +48,8 @@ constexpr uint32_t kGameNumber = 12345;
 // The fixed view of most frames: turned a little about both screen axes.
 Mat4 fixedTurn() { return Mat4::rotationY(0.35f) * Mat4::rotationX(-0.45f); }
 
-HeapOptions allOff() {
-    HeapOptions o;
+RenderSwitches allOff() {
+    RenderSwitches o;
     o.shadow = o.bumpmap = o.mipmap = o.autorotate = false;
     return o;
 }
@@ -168,7 +168,7 @@ public:
         ASSERT_TRUE(board.loadLayout(gInit().layoutPath(), 0)) << gInit().layoutPath();
         ASSERT_TRUE(board.deal(kGameNumber, 1, 6, std::max(1, faces.count())));
         board.placeAllTiles();
-        board.setHover(-1);
+        scene.setHover(-1);
         effects.bolt().reset();
         setTurn(fixedTurn(), kZoom);
     }
@@ -178,7 +178,7 @@ public:
     // One frame: background, the heap with the options (unless heapShown is
     // false), then extra drawing in 3D and in the 800 x 600 2D space; saved
     // as heap_NAME.png and read back.
-    Image frame(const std::string& name, const HeapOptions& options, bool heapShown = true,
+    Image frame(const std::string& name, const RenderSwitches& options, bool heapShown = true,
                 const std::function<void(XDevice&)>& extra3D = {}, const std::function<void(XDevice&)>& extra2D = {}) {
         XDevice* d = device();
         Image shot;
@@ -191,7 +191,7 @@ public:
         d->gpu().clear(gpu::ClearZBuffer | gpu::ClearStencil, 0, 1.0f, 0);
         d->begin3D(kFieldOfView, kAspect, 0.1f, 500.0f);
         if (heapShown) {
-            heap.setOptions(options);
+            heap.setSwitches(options);
             heap.render(*d, scene);
         }
         if (extra3D) extra3D(*d);
@@ -213,11 +213,8 @@ public:
         project(scene.world().transformPoint(boardPoint), px, py);
     }
 
-    // The tile the board hovers after a pick through pixel (x, y).
-    int pickAt(int x, int y) {
-        scene.pick(Vec3(), rayThrough(x, y));
-        return board.hover();
-    }
+    // The tile the scene hovers after a pick through pixel (x, y).
+    int pickAt(int x, int y) { return scene.pick(Vec3(), rayThrough(x, y)); }
 
     Random random{1};
     GameEffects effects;
@@ -273,7 +270,7 @@ TEST_F(Heap, TheDealtHeapIsDrawnWithItsFaces) {
 
 // Each switch changes the pixels of the tiles only, the way it should.
 TEST_F(Heap, ShadowDarkensTheHeapWhereTheHeapHidesTheLight) {
-    HeapOptions on = allOff();
+    RenderSwitches on = allOff();
     on.shadow = true;
     const Image lit = w().frame("shadow_off", allOff());
     const Image shaded = w().frame("shadow_on", on);
@@ -298,7 +295,7 @@ TEST_F(Heap, ShadowDarkensTheHeapWhereTheHeapHidesTheLight) {
 }
 
 TEST_F(Heap, BumpmapChangesTheFacesOnly) {
-    HeapOptions on = allOff();
+    RenderSwitches on = allOff();
     on.bumpmap = true;
     const Image flat = w().frame("bumpmap_off", allOff());
     const Image embossed = w().frame("bumpmap_on", on);
@@ -309,7 +306,7 @@ TEST_F(Heap, BumpmapChangesTheFacesOnly) {
 }
 
 TEST_F(Heap, MipmapChangesTheFacesOfAFarTurnedHeap) {
-    HeapOptions on = allOff();
+    RenderSwitches on = allOff();
     on.mipmap = true;
     w().setTurn(Mat4::rotationY(0.7f) * Mat4::rotationX(1.1f), 3.0f * kZoom);
     const Image sharp = w().frame("mipmap_off", allOff());
@@ -338,7 +335,7 @@ TEST_F(Heap, AutorotateTurnsTheSymbolsUpright) {
     ASSERT_GE(front, 0);
     const Vec3 centre = w().board.tile(front).position - Vec3(0, 0, 1);
 
-    HeapOptions on = allOff();
+    RenderSwitches on = allOff();
     on.autorotate = true;
     float ux, uy, cx, cy;
     w().screenOf(centre, ux, uy);

@@ -77,8 +77,3 @@ void BoardEffects::stopFlySound(int handle) {
     it->source->rewind();
     flying_.erase(it);
 }
-
-void BoardEffects::setLightningEnabled(bool on) {
-    lightning_ = on;
-    if (!on) effects_.bolt().reset();
-}

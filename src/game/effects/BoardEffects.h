@@ -27,11 +27,6 @@ public:
 
     void boltEffect(const Vec3& from, const Vec3& to) override { effects_.bolt().build(from, to); }
     void resetBolt() override { effects_.bolt().reset(); }
-    bool lightningEnabled() override { return lightning_; }
-    // The player's "lightning" option. Turning it off also takes away a bolt
-    // on screen, which the board would otherwise leave standing until its next
-    // re-arm.
-    void setLightningEnabled(bool on);
 
     YSoundSet& soundSet(BoardSound sound);
     // Fly sounds that have been started and not stopped.
@@ -49,5 +44,4 @@ private:
     std::vector<FlySound> flying_;
     // Handles are never reused, so a late stop cannot silence another tile.
     int nextHandle_ = 0;
-    bool lightning_ = true;
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "EffectsFixture.h"
+#include "board/BoardScene.h"
+#include "core/Random.h"
 #include "game/effects/BoardEffects.h"
 #include "game/effects/GameEffects.h"
 
@@ -121,13 +123,19 @@ TEST_F(BoardEffectsTest, BurstsAndTheBoltGoToTheEffects) {
 }
 
 TEST_F(BoardEffectsTest, TurningTheLightningOffTakesAwayTheBoltOnScreen) {
-    EXPECT_TRUE(hooks->lightningEnabled());
+    // The switch reaches the scene of a board that reports to these hooks.
+    Random random;
+    Board board(random, hooks.get());
+    BoardScene scene(board, random);
+    EXPECT_TRUE(scene.switches().lightning);
     hooks->boltEffect(Vec3(0, 0, 0), Vec3(10, 0, 0));
-    hooks->setLightningEnabled(false);
-    EXPECT_FALSE(hooks->lightningEnabled());
+    RenderSwitches off;
+    off.lightning = false;
+    scene.setSwitches(off);
+    EXPECT_FALSE(scene.switches().lightning);
     EXPECT_EQ(effects->bolt().segments(), 0u) << "the board stops building it but would not reset it";
-    hooks->setLightningEnabled(true);
-    EXPECT_TRUE(hooks->lightningEnabled());
+    scene.setSwitches(RenderSwitches());
+    EXPECT_TRUE(scene.switches().lightning);
 }
 
 }  // namespace
