@@ -27,9 +27,9 @@ TEST(CommandTable, ControlsRunTheRowOfTheirNameForTheirEvent) {
         const char* ran;
     };
     const Case cases[] = {
-        {kEventActivated, &go, true, "go"},         {kEventSelectionChanged, &list, true, "list"},
-        {kEventSelectionChanged, &go, false, ""},   {kEventActivated, &list, false, ""},
-        {kEventFocusGained, &go, false, ""},        {kEventActivated, &other, false, ""},
+        {kEventActivated, &go, true, "go"},       {kEventSelectionChanged, &list, true, "list"},
+        {kEventSelectionChanged, &go, false, ""}, {kEventActivated, &list, false, ""},
+        {kEventFocusGained, &go, false, ""},      {kEventActivated, &other, false, ""},
         {kEventActivated, nullptr, false, ""},
     };
     for (const Case& c : cases) {
