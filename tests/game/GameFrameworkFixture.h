@@ -67,9 +67,7 @@ protected:
         ScoreGroups groups;
         for (const char* key : {"Zz_pair", "Zz_cube"}) groups[key].assign(10, ScoreEntry{"Best", 1, 0, 0});
         support::writeBytes("scores.dat", ScoreTable::encode(groups));
-        setPlatform(&platform);
         platform.clock = 1000;
-        gSplashSequence().clear();
         // The configuration lists the content folders of the working folder when it is made.
         init = std::make_unique<Init>();
         initInForce = std::make_unique<ScopedService<ConfigService, Init>>(*init);
@@ -81,8 +79,6 @@ protected:
         game_.reset();
         initInForce.reset();
         init.reset();
-        gSplashSequence().clear();
-        setPlatform(nullptr);
     }
 
     GameFramework& game() { return *game_; }

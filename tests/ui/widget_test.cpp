@@ -265,9 +265,10 @@ TEST_F(Widgets, PasteOffersTheClipboardThroughTheSameLimits) {
     manager.clipboardText = nullptr;
     NullPlatform platform;
     platform.clipboard = "x7";
-    setPlatform(&platform);
-    root.keyDown(uikey::kInsert);
-    setPlatform(nullptr);
+    {
+        ScopedService<PlatformService> platformInForce(platform);
+        root.keyDown(uikey::kInsert);
+    }
     EXPECT_EQ(digits->text(), "97");
 }
 
