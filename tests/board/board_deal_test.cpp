@@ -4,10 +4,10 @@
 #include <map>
 #include <set>
 
-#include "BoardFixtures.h"
 #include "RecordingHooks.h"
 #include "board/BoardScene.h"
 #include "core/Random.h"
+#include "support/BoardFixtures.h"
 
 namespace {
 

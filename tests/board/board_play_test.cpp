@@ -1,10 +1,10 @@
 // Hint, automatic play and the scene's timed behaviour after the fly-in.
 #include <gtest/gtest.h>
 
-#include "BoardFixtures.h"
 #include "RecordingHooks.h"
 #include "board/BoardScene.h"
 #include "core/Random.h"
+#include "support/BoardFixtures.h"
 
 namespace {
 

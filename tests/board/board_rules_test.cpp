@@ -2,10 +2,10 @@
 // selecting, taking, undo and clearing.
 #include <gtest/gtest.h>
 
-#include "BoardFixtures.h"
 #include "RecordingHooks.h"
 #include "board/BoardScene.h"
 #include "core/Random.h"
+#include "support/BoardFixtures.h"
 
 namespace {
 

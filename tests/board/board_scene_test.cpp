@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "BoardFixtures.h"
 #include "board/BoardScene.h"
 #include "core/Random.h"
+#include "support/BoardFixtures.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <fstream>
 #include <thread>
 
-#include "GameCopy.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
+#include "support/GameCopy.h"
 
 namespace fs = std::filesystem;
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardFixtures.h"
 #include "editor/LayoutEditorFramework.h"
 #include "markup/Init.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
 #include "render/Locale.h"
 #include "sound/Sound.h"
+#include "support/BoardFixtures.h"
 #include "support/GameFolder.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardFixtures.h"
 #include "core/Random.h"
 #include "game/Catalogues.h"
 #include "game/GameFramework.h"
@@ -29,6 +28,7 @@
 #include "render/Device.h"
 #include "render/Locale.h"
 #include "sound/Sound.h"
+#include "support/BoardFixtures.h"
 #include "support/GameFolder.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "UITestSupport.h"
 #include "platform/Platform.h"
 #include "render/Device.h"
 #include "render/Resource.h"
 #include "render/Texture.h"
+#include "support/UITestSupport.h"
 #include "ui/UILayout.h"
 #include "ui/UISelect.h"
 #include "ui/UITracker.h"

@@ -2,8 +2,8 @@
 // boxes and text fields.
 #include <gtest/gtest.h>
 
-#include "UITestSupport.h"
 #include "platform/Platform.h"
+#include "support/UITestSupport.h"
 #include "ui/UIEdit.h"
 #include "ui/UISelect.h"
 #include "ui/UITextControls.h"

@@ -14,8 +14,8 @@
 #include "platform/AudioNull.h"
 #include "platform/Image.h"
 #include "sound/Sound.h"
-#include "sound/SoundFixtures.h"
 #include "support/NullDevice.h"
+#include "support/SoundFixtures.h"
 #include "support/TempFolder.h"
 
 class EffectsTest : public support::NullDeviceTest {
