@@ -32,6 +32,7 @@
 #include "support/GameFolder.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/Wait.h"
 #include "ui/UIEdit.h"
 #include "ui/UILayout.h"
 #include "ui/UIManager.h"
