@@ -36,12 +36,12 @@ public:
 // The null platform, a window and an open display device on it.
 struct NullDisplay {
     NullPlatform platform;
+    ScopedService<PlatformService> platformInForce{platform};
     BenchSettings settings;
     std::unique_ptr<Window> window;
     std::unique_ptr<XDevice> device;
 
     bool open() {
-        setPlatform(&platform);
         WindowDesc desc;
         desc.width = heapbench::kWidth;
         desc.height = heapbench::kHeight;
@@ -54,7 +54,6 @@ struct NullDisplay {
     ~NullDisplay() {
         device.reset();
         window.reset();
-        setPlatform(nullptr);
     }
     gpu::NullDevice& gpu() { return static_cast<gpu::NullDevice&>(device->gpu()); }
 };

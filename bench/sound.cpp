@@ -2,9 +2,9 @@
 // every 0.74 s), and the whole music path on OpenAL Soft's silent output.
 // Target: streaming takes at most 2% of one core, and no refill comes near the
 // playing time of half a ring.
-#include "SoundFixtures.h"
 #include "platform/AudioNull.h"
 #include "sound/MusicPlayer.h"
+#include "support/SoundFixtures.h"
 
 #include <benchmark/benchmark.h>
 

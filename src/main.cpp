@@ -64,9 +64,10 @@ int main(int argc, char** argv) {
         application = std::make_unique<LayoutEditorFramework>(programPath);
     else
         application = std::make_unique<GameFramework>(programPath);
-    setApplication(application.get());
-    application->run();
-    setApplication(nullptr);
+    {
+        ScopedService<ApplicationService> inForce(*application);
+        application->run();
+    }
     application.reset();
     return 0;
 }

@@ -14,7 +14,6 @@
 
 namespace {
 
-XFramework* gCurrentApplication = nullptr;
 std::string gRecordPath, gReplayPath;
 
 // The device's view of the configuration and the display-mode list. Without
@@ -104,9 +103,7 @@ bool pacingDisabledByEnvironment() {
     return value && *value && std::string(value) != "0";
 }
 
-XFramework* gApplication() { return gCurrentApplication; }
-
-void setApplication(XFramework* application) { gCurrentApplication = application; }
+XFramework* gApplication() { return ApplicationService::get(); }
 
 Image loadProgramIcon() {
     Image icon;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Service.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/Journal.h"
@@ -189,6 +190,9 @@ Image loadProgramIcon();
 // replays from ("" for none); the entry point sets them from its options.
 void setJournalFiles(const std::string& recordPath, const std::string& replayPath);
 
+// The slot of the application the entry point runs, which puts it in force
+// while it runs (ScopedService<ApplicationService>).
+using ApplicationService = OptionalServiceSlot<XFramework>;
+
 // The application the entry point runs (null before and after).
 XFramework* gApplication();
-void setApplication(XFramework* application);

@@ -1,6 +1,3 @@
 #include "core/Random.h"
 
-Random& gRandom() {
-    static Random random;
-    return random;
-}
+Random& gRandom() { return RandomService::get(); }

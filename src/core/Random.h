@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/Service.h"
+
 class Random {
 public:
     explicit Random(uint32_t seed = 1) : state_(seed) {}
@@ -43,5 +45,9 @@ private:
     uint32_t state_;
 };
 
-// The process-wide generator every random use of the game draws from.
+// The slot of the generator every random use of the game draws from; a test puts
+// one of its own in force to draw a known sequence.
+using RandomService = ServiceSlot<Random>;
+
+// The generator in force.
 Random& gRandom();

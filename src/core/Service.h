@@ -10,6 +10,8 @@
 template <class T, class Default = T>
 class ServiceSlot {
 public:
+    using Service = T;
+
     // The instance in force.
     static T& get() {
         T* instance = current();
@@ -31,9 +33,29 @@ private:
     }
 };
 
+// A service that exists only while an instance is in force (the display device
+// while a window has one, the application while it runs): get() is null otherwise.
+template <class T>
+class OptionalServiceSlot {
+public:
+    using Service = T;
+
+    // The instance in force, or null.
+    static T* get() { return current(); }
+    // Puts an instance in force; null leaves none.
+    static void set(T* instance) { current() = instance; }
+    static T* replacement() { return current(); }
+
+private:
+    static T*& current() {
+        static T* instance = nullptr;
+        return instance;
+    }
+};
+
 // Puts an instance of a service in force until the end of the scope, then restores
 // whichever was in force before.
-template <class Slot, class T>
+template <class Slot, class T = typename Slot::Service>
 class ScopedService {
 public:
     explicit ScopedService(T& instance) : previous_(Slot::replacement()) { Slot::set(&instance); }

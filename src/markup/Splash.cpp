@@ -1,6 +1,3 @@
 #include "markup/Splash.h"
 
-SplashSequence& gSplashSequence() {
-    static SplashSequence sequence;
-    return sequence;
-}
+SplashSequence& gSplashSequence() { return SplashService::get(); }

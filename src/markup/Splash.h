@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Color.h"
+#include "core/Service.h"
 
 struct SplashEntry {
     std::string texture;  // file name of the picture
@@ -27,5 +28,8 @@ private:
     std::vector<SplashEntry> entries_;
 };
 
-// The process-wide sequence, empty at start.
+// The slot of the sequence the configuration fills, empty at start.
+using SplashService = ServiceSlot<SplashSequence>;
+
+// The sequence in force.
 SplashSequence& gSplashSequence();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Service.h"
 #include "platform/Audio.h"
 #include "platform/Gpu.h"
 #include "platform/Image.h"
@@ -101,10 +102,9 @@ public:
     virtual void sleepMicroseconds(int64_t us) = 0;
 };
 
-// The platform in force.
+// The platform in force: the null platform until another is put in force
+// (useNativePlatform, or a test's ScopedService<PlatformService>).
 Platform& gPlatform();
-// Makes a platform the one in force; null restores the null platform.
-void setPlatform(Platform* platform);
 
 // --- the null platform
 
@@ -196,3 +196,6 @@ private:
     int width_, height_;
     bool fullscreen_, maximized_ = false;
 };
+
+// The slot of the platform in force, with the null platform as the process's own.
+using PlatformService = ServiceSlot<Platform, NullPlatform>;

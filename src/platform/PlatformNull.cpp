@@ -6,18 +6,7 @@
 #include "platform/AudioNull.h"
 #include "platform/Platform.h"
 
-namespace {
-
-Platform* gCurrent = nullptr;
-
-}  // namespace
-
-Platform& gPlatform() {
-    static NullPlatform fallback;
-    return gCurrent ? *gCurrent : fallback;
-}
-
-void setPlatform(Platform* platform) { gCurrent = platform; }
+Platform& gPlatform() { return PlatformService::get(); }
 
 bool NullPlatform::probeVideo(VideoProbe& result) {
     result = probe;

@@ -347,5 +347,5 @@ private:
 
 void useNativePlatform() {
     static SdlPlatform platform;
-    setPlatform(&platform);
+    PlatformService::set(&platform);
 }

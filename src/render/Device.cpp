@@ -13,7 +13,6 @@ using namespace gpu;
 
 namespace {
 
-XDevice* gCurrentDevice = nullptr;
 unsigned gTextureScale = 1;
 
 const Color kLightDiffuse{1.0f, 0.95f, 0.7f, 1.0f};
@@ -21,7 +20,7 @@ const Color kLightAmbient{0.4f, 0.35f, 0.6f, 1.0f};
 
 }  // namespace
 
-XDevice* gDevice() { return gCurrentDevice; }
+XDevice* gDevice() { return DeviceService::get(); }
 
 unsigned textureScale() { return gTextureScale; }
 
@@ -92,7 +91,7 @@ bool XDevice::open(DeviceSettings& settings, bool fullScreen, int adapterModeInd
     gLog().printf("AvailableTextureMemory = %d", static_cast<int>(textureMemoryMB));
     gLog().printf("Max texture size = %d", info.maxTextureSize);
 
-    gCurrentDevice = this;
+    DeviceService::set(this);
     if (hasStencil) gpu_->clear(ClearStencil, 0xFF000000u, 1.0f, 0);
     setTextureScale(textureScaleFor(multiTexture, textureMemoryMB));
     gLog().printf("Textures scale = %d", static_cast<int>(textureScale()));
@@ -123,7 +122,7 @@ void XDevice::release() {
         gpu_.reset();
         gLog().print("D3D Released.");
     }
-    if (gCurrentDevice == this) gCurrentDevice = nullptr;
+    if (DeviceService::get() == this) DeviceService::set(nullptr);
 }
 
 bool XDevice::checkDevice() {

@@ -10,6 +10,7 @@
 
 #include "core/Color.h"
 #include "core/Math.h"
+#include "core/Service.h"
 #include "platform/Gpu.h"
 
 class Window;
@@ -138,6 +139,10 @@ private:
     bool targetSaved_ = false;
     std::string screenshotPath_;
 };
+
+// The slot of the display device: an open device puts itself in force and
+// takes itself out when released.
+using DeviceService = OptionalServiceSlot<XDevice>;
 
 // The device while one exists, else null.
 XDevice* gDevice();

@@ -225,10 +225,7 @@ std::vector<VideoMode> XModeList::choices(uint32_t width, uint32_t height, uint3
     return out;
 }
 
-XModeList& gModeList() {
-    static XModeList list;
-    return list;
-}
+XModeList& gModeList() { return ModeListService::get(); }
 
 bool buildModeList(DisplayModeSource& source,
                    const std::function<void(const char* text, const char* caption)>& showError) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Service.h"
+
 class DisplayModeSource;
 
 // A row of the adapter-mode table: an accepted full-screen mode with the depth
@@ -85,7 +87,10 @@ private:
     VideoMode windowMode_;
 };
 
-// The process-wide list, built once at start before the window exists.
+// The slot of the display-mode list, built once at start before the window exists.
+using ModeListService = ServiceSlot<XModeList>;
+
+// The list in force.
 XModeList& gModeList();
 
 // Builds the process-wide list from the source. When that fails, the reason is

@@ -46,11 +46,10 @@ TEST(CommandLine, JournalFilesBecomeAbsolute) {
 
 class PlatformCheck : public ::testing::Test {
 protected:
-    void SetUp() override { setPlatform(&platform); }
-    void TearDown() override { setPlatform(nullptr); }
     std::string logText() { return log.text(); }
     support::LogCapture log;
     NullPlatform platform;
+    ScopedService<PlatformService> platformInForce{platform};
 };
 
 TEST_F(PlatformCheck, ASoundSystemPasses) {
@@ -100,18 +99,15 @@ TEST_F(PlatformCheck, EachFailureShowsItsMessage) {
 TEST(WindowStart, TheFrameworkKnowsWhereThePointerStandsBeforeItMoves) {
     NullPlatform platform;
     platform.cursor = NullPlatform::Point{300, 200};
-    setPlatform(&platform);
-    {
-        XFramework app("/games/tessara/tessara");
-        app.createWindow("Tessara", 800, 600);
-        InputEvent close;
-        close.kind = EventKind::Close;
-        platform.events.push(close);
-        app.run();
-        EXPECT_EQ(app.mouseX, 300);
-        EXPECT_EQ(app.mouseY, 200);
-    }
-    setPlatform(nullptr);
+    ScopedService<PlatformService> platformInForce(platform);
+    XFramework app("/games/tessara/tessara");
+    app.createWindow("Tessara", 800, 600);
+    InputEvent close;
+    close.kind = EventKind::Close;
+    platform.events.push(close);
+    app.run();
+    EXPECT_EQ(app.mouseX, 300);
+    EXPECT_EQ(app.mouseY, 200);
 }
 
 }  // namespace

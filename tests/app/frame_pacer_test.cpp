@@ -94,16 +94,13 @@ public:
 
 class PacedLoopTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        unsetenv("TESSARA_NO_PACING");
-        setPlatform(&platform);
-    }
+    void SetUp() override { unsetenv("TESSARA_NO_PACING"); }
     void TearDown() override {
         unsetenv("TESSARA_NO_PACING");
         setJournalFiles("", "");
-        setPlatform(nullptr);
     }
     NullPlatform platform;
+    ScopedService<PlatformService> platformInForce{platform};
 };
 
 TEST_F(PacedLoopTest, WithoutVsyncEachDrawnTurnWaitsForTheNextRefresh) {

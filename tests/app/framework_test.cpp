@@ -48,13 +48,10 @@ public:
 
 class FrameworkTest : public ::testing::Test {
 protected:
-    void SetUp() override { setPlatform(&platform); }
-    void TearDown() override {
-        setJournalFiles("", "");
-        setPlatform(nullptr);
-    }
+    void TearDown() override { setJournalFiles("", ""); }
     NullWindow& window() { return *platform.lastWindow; }
     NullPlatform platform;
+    ScopedService<PlatformService> platformInForce{platform};
 };
 
 TEST_F(FrameworkTest, CreatingTheWindowMakesEverythingReady) {

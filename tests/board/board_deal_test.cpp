@@ -4,7 +4,9 @@
 #include <map>
 #include <set>
 
-#include "BoardFixtures.h"
+#include "board/BoardScene.h"
+#include "core/Random.h"
+#include "support/BoardFixtures.h"
 
 namespace {
 

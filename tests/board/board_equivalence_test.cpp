@@ -6,9 +6,9 @@
 #include <set>
 #include <tuple>
 
-#include "BoardFixtures.h"
 #include "ReferenceBoard.h"
 #include "core/Random.h"
+#include "support/BoardFixtures.h"
 
 namespace {
 

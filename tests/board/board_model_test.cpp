@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "BoardFixtures.h"
+#include "core/Random.h"
+#include "support/BoardFixtures.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 // Hint, automatic play and the scene's timed behaviour after the fly-in.
 #include <gtest/gtest.h>
 
-#include "BoardFixtures.h"
+#include "board/BoardScene.h"
+#include "core/Random.h"
+#include "support/BoardFixtures.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 // selecting, taking, undo and clearing.
 #include <gtest/gtest.h>
 
-#include "BoardFixtures.h"
+#include "board/BoardScene.h"
 #include "core/Random.h"
+#include "support/BoardFixtures.h"
 
 namespace {
 

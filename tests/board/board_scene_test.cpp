@@ -5,7 +5,9 @@
 #include <cmath>
 #include <functional>
 
-#include "BoardFixtures.h"
+#include "board/BoardScene.h"
+#include "core/Random.h"
+#include "support/BoardFixtures.h"
 
 namespace {
 

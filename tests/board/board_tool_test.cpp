@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "BoardFixtures.h"
+#include "support/BoardFixtures.h"
 
 namespace {
 

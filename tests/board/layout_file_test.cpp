@@ -2,8 +2,8 @@
 // produces.
 #include <gtest/gtest.h>
 
-#include "BoardFixtures.h"
 #include "board/LayoutFile.h"
+#include "support/BoardFixtures.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "BoardFixtures.h"
 #include "core/Random.h"
+#include "support/BoardFixtures.h"
 #include "support/TempFolder.h"
 
 namespace {

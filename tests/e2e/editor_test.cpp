@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "GameCopy.h"
 #include "board/Board.h"
 #include "core/Random.h"
 #include "platform/Image.h"
+#include "support/GameCopy.h"
 
 namespace fs = std::filesystem;
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "GameCopy.h"
 #include "game/Scores.h"
 #include "platform/Image.h"
+#include "support/GameCopy.h"
 
 namespace {
 

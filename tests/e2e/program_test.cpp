@@ -14,9 +14,10 @@
 #include <fstream>
 #include <thread>
 
-#include "GameCopy.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
+#include "support/GameCopy.h"
+#include "support/Wait.h"
 
 namespace fs = std::filesystem;
 
@@ -135,8 +136,8 @@ TEST(Program, ASecondStartEndsSilentlyUnlessAskedFor) {
     GameCopy first("first", runtime), second("second", runtime), third("third", runtime);
     // The first copy runs until it is ended here.
     pid_t running = first.start({"--replay", writeJournal(first.folder + "journal.txt", "0 start\n600000 close\n")});
-    for (int i = 0; i < 300 && first.log().find("Textures scale") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(support::waitUntil([&] { return first.log().find("Textures scale") != std::string::npos; },
+                                   std::chrono::seconds(15), "the first copy's display device"));
     ASSERT_NE(first.log().find("Tessara v1.14"), std::string::npos);
 
     EXPECT_EQ(second.run({"-x"}, 20), 0);
@@ -159,8 +160,8 @@ TEST(Program, CopiesInOneFolderShareOneReadableLog) {
     GameCopy game("shared_log", kOutput + "/program_runtime_shared_log");
     // Not replayed: the window system's close (here a SIGTERM) ends it later.
     pid_t running = game.start({});
-    for (int i = 0; i < 300 && game.log().find("Textures scale") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(support::waitUntil([&] { return game.log().find("Textures scale") != std::string::npos; },
+                                   std::chrono::seconds(15), "the running copy's display device"));
     const std::string before = game.log();
     ASSERT_NE(before.find("Textures scale"), std::string::npos) << before;
 
@@ -236,8 +237,8 @@ TEST(Program, AtTheMainMenuTheLoopTurnsNoFasterThanTheDisplay) {
 
     const std::string journal = game.folder + "recorded.txt";
     pid_t pid = game.start({"--record", journal});
-    for (int i = 0; i < 300 && game.log().find("First frame drawn") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(support::waitUntil([&] { return game.log().find("First frame drawn") != std::string::npos; },
+                                   std::chrono::seconds(15), "the first frame"));
     std::this_thread::sleep_for(std::chrono::milliseconds(2300));
     kill(pid, SIGTERM);
     EXPECT_EQ(e2e::waitForExit(pid, 30), 0);

@@ -2,10 +2,10 @@
 // would have played, and the test listens to the recording: silence, an effect to
 // the right, the listener turned and an effect on each of its sides, a music track
 // fading in, a cross-fade to a second track, silence.
-#include "SoundFixtures.h"
 #include "shell/Log.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundBuffer.h"
+#include "support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardFixtures.h"
 #include "editor/LayoutEditorFramework.h"
 #include "markup/Init.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
 #include "render/Locale.h"
 #include "sound/Sound.h"
+#include "support/BoardFixtures.h"
 #include "support/GameFolder.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -37,7 +37,6 @@ protected:
         if (!support::contentBuilt(game)) GTEST_SKIP() << "no built content in " << game;
         ASSERT_TRUE(support::fillGameFolder(game, {"ui/english/editor.yml", "layouts/default.qlw"},
                                             support::ShippedLayouts::Copied));
-        setPlatform(&platform);
         platform.clock = 1000;
     }
 
@@ -45,7 +44,6 @@ protected:
         editor_.reset();
         initInForce.reset();
         init.reset();
-        setPlatform(nullptr);
     }
 
     // Starts the editor; configure runs on the configuration first (the

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardFixtures.h"
 #include "core/Random.h"
 #include "game/Catalogues.h"
 #include "game/GameFramework.h"
@@ -29,9 +28,11 @@
 #include "render/Device.h"
 #include "render/Locale.h"
 #include "sound/Sound.h"
+#include "support/BoardFixtures.h"
 #include "support/GameFolder.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/Wait.h"
 #include "ui/UIEdit.h"
 #include "ui/UILayout.h"
 #include "ui/UIManager.h"
@@ -70,9 +71,7 @@ protected:
         ScoreGroups groups;
         for (const char* key : {"Zz_pair", "Zz_cube"}) groups[key].assign(10, ScoreEntry{"Best", 1, 0, 0});
         support::writeBytes("scores.dat", ScoreTable::encode(groups));
-        setPlatform(&platform);
         platform.clock = 1000;
-        gSplashSequence().clear();
         // The configuration lists the content folders of the working folder when it is made.
         init = std::make_unique<Init>();
         initInForce = std::make_unique<ScopedService<ConfigService, Init>>(*init);
@@ -84,8 +83,6 @@ protected:
         game_.reset();
         initInForce.reset();
         init.reset();
-        gSplashSequence().clear();
-        setPlatform(nullptr);
     }
 
     GameFramework& game() { return *game_; }

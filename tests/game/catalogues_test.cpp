@@ -10,19 +10,19 @@
 #include <vector>
 
 #include "app/HeapView.h"
-#include "board/BoardFixtures.h"
 #include "core/Random.h"
 #include "game/Catalogues.h"
 #include "markup/Init.h"
 #include "platform/Image.h"
 #include "render/Locale.h"
+#include "support/BoardFixtures.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
+#include "support/UITestSupport.h"
 #include "ui/UIImage.h"
 #include "ui/UILayout.h"
 #include "ui/UIManager.h"
 #include "ui/UISelect.h"
-#include "ui/UITestSupport.h"
 #include "ui/UITextControls.h"
 
 namespace {

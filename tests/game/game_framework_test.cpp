@@ -145,7 +145,9 @@ TEST_F(GameFrameworkTest, AWonGameRunsTheTimelineToTheEndMenu) {
         {4.0f, -1, kStateWon, kScreenNone}, {6.5f, -1, kStateWon, kScreenNone}, {7.0f, -1, kStateMenus, kScreenEndMenu},
     };
     for (const Step& s : steps) {
-        while (game().winTimer() < s.after - 0.25f) game().advance(0.5f, 500);
+        ASSERT_TRUE(support::stepUntil([&] { return game().winTimer() >= s.after - 0.25f; },
+                                       [&] { game().advance(0.5f, 500); }, 20, "the step's time"))
+            << "at " << s.after;
         EXPECT_FLOAT_EQ(game().winTimer(), s.after);
         EXPECT_FALSE(game().qualified());
         if (s.fireworks >= 0) {
@@ -161,7 +163,8 @@ TEST_F(GameFrameworkTest, ARankedWinOpensTheNameEntryAndQuittingKeepsTheNameType
     ASSERT_TRUE(winByHand());
     game().advance(0.04f, 40);
     ASSERT_EQ(game().gameState(), kStateWon);
-    while (game().winTimer() < 10.0f) game().advance(0.5f, 500);
+    ASSERT_TRUE(support::stepUntil([&] { return game().winTimer() >= 10.0f; }, [&] { game().advance(0.5f, 500); }, 40,
+                                   "10 s of the win timeline"));
     EXPECT_TRUE(game().qualified());
     ASSERT_EQ(game().shownScreen(), kScreenScores) << "the name entry at 9.5 s";
     for (char c : std::string("Ann")) game().onChar(static_cast<unsigned char>(c));

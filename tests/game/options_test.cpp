@@ -16,9 +16,9 @@
 #include "render/ModeList.h"
 #include "sound/Sound.h"
 #include "support/TempFolder.h"
+#include "support/UITestSupport.h"
 #include "ui/UILayout.h"
 #include "ui/UISelect.h"
-#include "ui/UITestSupport.h"
 #include "ui/UITracker.h"
 
 namespace {

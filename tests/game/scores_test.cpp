@@ -14,10 +14,10 @@
 #include "game/Scores.h"
 #include "shell/Streams.h"
 #include "support/TempFolder.h"
+#include "support/UITestSupport.h"
 #include "ui/UIEdit.h"
 #include "ui/UILayout.h"
 #include "ui/UISelect.h"
-#include "ui/UITestSupport.h"
 #include "ui/UITextControls.h"
 
 namespace {

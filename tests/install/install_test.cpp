@@ -14,9 +14,9 @@
 #include <sstream>
 #include <string>
 
-#include "e2e/GameCopy.h"
 #include "game/Scores.h"
 #include "platform/Image.h"
+#include "support/GameCopy.h"
 
 namespace fs = std::filesystem;
 

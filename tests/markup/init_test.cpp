@@ -56,6 +56,9 @@ protected:
 
     fs::path previous_, root_;
     SplashSequence splash_;
+    // The generator the background choice draws from, this test's own.
+    Random random_;
+    ScopedService<RandomService> randomInForce_{random_};
 };
 
 const char* const kDefaultDocument =

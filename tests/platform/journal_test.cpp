@@ -117,13 +117,13 @@ TEST(JournalReplay, StepZeroTakesOneLinePerTurnAndScreenshotsFollowTheJournal) {
 
 TEST(JournalRecord, EveryTurnBecomesOneLineThatReplaysTheSame) {
     NullPlatform platform;
-    setPlatform(&platform);
     std::string path =
         (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "tessara_journal_test.txt")).string();
     std::string error;
     auto window = platform.createWindow(WindowDesc(), error);
     std::vector<std::pair<uint32_t, InputEvent>> seen;
     {
+        ScopedService<PlatformService> platformInForce(platform);
         EventSource source;
         source.setWindow(window.get());
         platform.clock = 7000;
@@ -138,7 +138,6 @@ TEST(JournalRecord, EveryTurnBecomesOneLineThatReplaysTheSame) {
             seen.push_back({source.now(), e});
         }
     }
-    setPlatform(nullptr);
     std::string text;
     ASSERT_TRUE(readFile(path, text));
     EXPECT_NE(text.find("7000 start"), std::string::npos);

@@ -132,6 +132,8 @@ TEST(XModeList, FailuresAreLoggedAndReported) {
     EXPECT_FALSE(buildModeList(closed, show));
     EXPECT_TRUE(shown.empty()) << "no display: no box, the reason goes to the log and stderr";
 
+    XModeList built;
+    ScopedService<ModeListService> builtInForce(built);
     auto headless = createHeadlessDisplayModes();
     EXPECT_TRUE(buildModeList(*headless));
     EXPECT_EQ(texts(gModeList().modes()),

@@ -1,10 +1,10 @@
 // Each test gets a sound system of its own on the null device, and a log of its own.
 #pragma once
 
-#include "SoundFixtures.h"
 #include "platform/AudioNull.h"
 #include "sound/Sound.h"
 #include "support/LogCapture.h"
+#include "support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -63,7 +63,8 @@ TEST_F(SoundSetTest, ThePoolStartsItsSearchAtARandomSource) {
     for (int i = 0; i < 4; ++i) set.getSource()->play();
     updateSound();
     device->advance(1.0);
-    gRandom().seed(7);
+    Random drawn(7);
+    ScopedService<RandomService> randomInForce(drawn);
     Random expected(7);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(set.getSource(), set.source(expected.draw() % 4));
 }

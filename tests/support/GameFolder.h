@@ -17,9 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "core/Random.h"
 #include "markup/Init.h"
+#include "markup/Splash.h"
 #include "platform/Platform.h"
 #include "render/Locale.h"
+#include "render/ModeList.h"
 #include "sound/Sound.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -76,13 +79,22 @@ inline void writeBytes(const std::string& path, const std::vector<uint8_t>& byte
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The log, the scratch working folder, the null platform, and a locale, a UI
+// The log, the scratch working folder, and the null platform, a random
+// generator, a display-mode list, a start-up picture list, a locale, a UI
 // manager and a sound system in force, with room for a configuration. A
-// fixture derives from it, so that all of it outlives the framework it holds.
+// fixture derives from it, so that all of it outlives the framework it holds
+// and nothing a test changes reaches the next test.
 struct FrameworkServices {
     LogCapture log;
     TempFolder folder;
     NullPlatform platform;
+    ScopedService<PlatformService> platformInForce{platform};
+    Random random;
+    ScopedService<RandomService> randomInForce{random};
+    XModeList modes;
+    ScopedService<ModeListService> modesInForce{modes};
+    SplashSequence splash;
+    ScopedService<SplashService> splashInForce{splash};
     YLocale locale;
     ScopedService<LocaleService, YLocale> localeInForce{locale};
     UIManager ui;

@@ -36,7 +36,6 @@ public:
 class NullDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setPlatform(&platform);
         std::string error;
         window = platform.createWindow(WindowDesc(), error);
         device = std::make_unique<XDevice>(*window);
@@ -45,12 +44,12 @@ protected:
     void TearDown() override {
         device.reset();
         window.reset();
-        setPlatform(nullptr);
     }
     gpu::NullDevice& gpu() { return static_cast<gpu::NullDevice&>(device->gpu()); }
 
     LogCapture log;
     NullPlatform platform;
+    ScopedService<PlatformService> platformInForce{platform};
     NullDeviceSettings settings;
     std::unique_ptr<Window> window;
     std::unique_ptr<XDevice> device;

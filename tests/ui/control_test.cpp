@@ -2,7 +2,7 @@
 // routing with hover, capture, enter and leave, and the shown cursor.
 #include <gtest/gtest.h>
 
-#include "UITestSupport.h"
+#include "support/UITestSupport.h"
 #include "ui/UILayout.h"
 #include "ui/UITextControls.h"
 

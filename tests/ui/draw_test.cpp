@@ -6,11 +6,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "UITestSupport.h"
 #include "platform/Platform.h"
 #include "render/Device.h"
 #include "render/Resource.h"
 #include "render/Texture.h"
+#include "support/UITestSupport.h"
 #include "ui/UILayout.h"
 #include "ui/UISelect.h"
 #include "ui/UITracker.h"
@@ -54,7 +54,6 @@ protected:
         const FontVertex square[4] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}};
         std::memcpy(font->glyphs['a'], square, sizeof square);
 
-        setPlatform(&platform_);
         std::string error;
         window_ = platform_.createWindow(WindowDesc(), error);
         device_ = std::make_unique<XDevice>(*window_);
@@ -66,7 +65,6 @@ protected:
     void TearDown() override {
         device_.reset();
         window_.reset();
-        setPlatform(nullptr);
         std::memset(defaultFont()->glyphs, 0, sizeof defaultFont()->glyphs);
         fs::current_path(previous_);
         fs::remove_all(folder_);
@@ -102,6 +100,7 @@ protected:
 private:
     fs::path previous_, folder_;
     NullPlatform platform_;
+    ScopedService<PlatformService> platformInForce_{platform_};
     WindowSettings settings_;
     std::unique_ptr<Window> window_;
 };

@@ -2,7 +2,7 @@
 // building goes on.
 #include <gtest/gtest.h>
 
-#include "UITestSupport.h"
+#include "support/UITestSupport.h"
 #include "ui/UILayout.h"
 #include "ui/UISelect.h"
 

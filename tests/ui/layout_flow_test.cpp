@@ -2,7 +2,7 @@
 // wide and blanks 4 px at the default size 16 (see UITestSupport.h).
 #include <gtest/gtest.h>
 
-#include "UITestSupport.h"
+#include "support/UITestSupport.h"
 #include "ui/UIEdit.h"
 #include "ui/UIImage.h"
 #include "ui/UILayout.h"

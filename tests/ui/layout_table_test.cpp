@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "UITestSupport.h"
+#include "support/UITestSupport.h"
 #include "ui/UILayout.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // boxes and text fields.
 #include <gtest/gtest.h>
 
-#include "UITestSupport.h"
 #include "platform/Platform.h"
+#include "support/UITestSupport.h"
 #include "ui/UIEdit.h"
 #include "ui/UISelect.h"
 #include "ui/UITextControls.h"
@@ -265,9 +265,10 @@ TEST_F(Widgets, PasteOffersTheClipboardThroughTheSameLimits) {
     manager.clipboardText = nullptr;
     NullPlatform platform;
     platform.clipboard = "x7";
-    setPlatform(&platform);
-    root.keyDown(uikey::kInsert);
-    setPlatform(nullptr);
+    {
+        ScopedService<PlatformService> platformInForce(platform);
+        root.keyDown(uikey::kInsert);
+    }
     EXPECT_EQ(digits->text(), "97");
 }
 

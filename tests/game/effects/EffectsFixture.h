@@ -14,8 +14,8 @@
 #include "platform/AudioNull.h"
 #include "platform/Image.h"
 #include "sound/Sound.h"
-#include "sound/SoundFixtures.h"
 #include "support/NullDevice.h"
+#include "support/SoundFixtures.h"
 #include "support/TempFolder.h"
 
 class EffectsTest : public support::NullDeviceTest {
@@ -47,11 +47,13 @@ protected:
             fixtures::writeFile(std::string("sound/") + s.name,
                                 fixtures::encodeOgg(fixtures::tone(440, s.hundredths / 100.0, kRate, 1), 1, kRate));
         initSound(audio);
-        gRandom().seed(12345);
+        random.seed(12345);
     }
 
     // Declared before every sound object of a test, so they outlive them.
     support::TempFolder folder;
+    Random random;
+    ScopedService<RandomService> randomInForce{random};
     SoundSystem sound;
     ScopedService<SoundService, SoundSystem> soundInForce{sound};
     std::shared_ptr<NullAudioDevice> audio = std::make_shared<NullAudioDevice>();

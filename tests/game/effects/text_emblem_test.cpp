@@ -276,12 +276,9 @@ private:
 
 class EmblemWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { setPlatform(&platform); }
-    void TearDown() override {
-        setJournalFiles("", "");
-        setPlatform(nullptr);
-    }
+    void TearDown() override { setJournalFiles("", ""); }
     NullPlatform platform;
+    ScopedService<PlatformService> platformInForce{platform};
 };
 
 TEST_F(EmblemWindowTest, TheEmblemTurnsWhenItsMeshIsThere) {
