@@ -7,26 +7,35 @@
 
 #include <cassert>
 
-template <class T, class Default = T>
-class ServiceSlot {
+// Where a slot keeps the instance put in force (null: none); Slot, the slot
+// itself, gives every slot a place of its own.
+template <class T, class Slot>
+class SlotInstance {
 public:
     using Service = T;
 
-    // The instance in force.
-    static T& get() {
-        T* instance = current();
-        return instance ? *instance : fallback();
-    }
-    // Puts an instance in force; null restores the process's own.
+    // Puts an instance in force; null takes it out again.
     static void set(T* instance) { current() = instance; }
-    // The instance set by set(), or null while the process's own is in force.
+    // The instance set by set(), or null.
     static T* replacement() { return current(); }
 
-private:
+protected:
     static T*& current() {
         static T* instance = nullptr;
         return instance;
     }
+};
+
+template <class T, class Default = T>
+class ServiceSlot : public SlotInstance<T, ServiceSlot<T, Default>> {
+public:
+    // The instance in force: the one set last, else the process's own.
+    static T& get() {
+        T* instance = ServiceSlot::current();
+        return instance ? *instance : fallback();
+    }
+
+private:
     static T& fallback() {
         static T* instance = new Default;
         return *instance;
@@ -36,21 +45,10 @@ private:
 // A service that exists only while an instance is in force (the display device
 // while a window has one, the application while it runs): get() is null otherwise.
 template <class T>
-class OptionalServiceSlot {
+class OptionalServiceSlot : public SlotInstance<T, OptionalServiceSlot<T>> {
 public:
-    using Service = T;
-
     // The instance in force, or null.
-    static T* get() { return current(); }
-    // Puts an instance in force; null leaves none.
-    static void set(T* instance) { current() = instance; }
-    static T* replacement() { return current(); }
-
-private:
-    static T*& current() {
-        static T* instance = nullptr;
-        return instance;
-    }
+    static T* get() { return OptionalServiceSlot::current(); }
 };
 
 // Puts an instance of a service in force until the end of the scope, then restores
