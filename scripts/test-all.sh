@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every test: the format check, the warning-free build with unit and end-to-end
+# Every test: the format check, the layers of the includes, the warning-free build with unit and end-to-end
 # tests, the headless build (no SDL, GL or AL) with its unit tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the sound streams under
 # ThreadSanitizer, then short fuzzing runs. FUZZ_SECONDS sets the time per fuzz target.
@@ -10,6 +10,9 @@ jobs=$(nproc)
 
 echo "== format"
 scripts/format.sh --check
+
+echo "== layers (no include runs from a lower library to a higher one)"
+scripts/check-layers.sh
 
 echo "== build (warnings are errors)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARA_WERROR=ON >/dev/null
