@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Every test: the format check, the layers of the includes, the warning-free build with unit and end-to-end
-# tests, the headless build (no SDL, GL or AL) with its unit tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the sound streams under
-# ThreadSanitizer, then short fuzzing runs. FUZZ_SECONDS sets the time per fuzz target.
+# Every test: the format check, the layers of the includes, the warning-free
+# build with unit and end-to-end tests, the headless build (no SDL, GL or AL)
+# with its unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the sound streams under ThreadSanitizer, then short fuzzing runs. FUZZ_SECONDS sets the time per fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
