@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/HeapView.h"
+#include "app/ScreenSpace.h"
 #include "board/Arcball.h"
 #include "board/Board.h"
 #include "board/BoardScene.h"
@@ -27,7 +28,7 @@ namespace heapbench {
 constexpr int kTilesetColumns = 8, kTilesetRows = 8, kTilesetFaces = 64;
 const char* const kTilesetPicture = "tilesets\\buddy.jpg";
 const char* const kDefaultLayout = "layouts\\default.qlw";
-constexpr float kFieldOfView = 50.0f;
+constexpr float kFieldOfView = kViewFieldOfView;
 constexpr int kWidth = 1024, kHeight = 768;
 
 // The game folder: TESSARA_BENCH_GAME_DIR when set (a build without content
@@ -38,9 +39,6 @@ inline bool enterGameFolder() {
     const std::string folder = chosen && *chosen ? chosen : TESSARA_GAME_DIR;
     return chdir(folder.c_str()) == 0;
 }
-
-// The distance, in bounding radii, at which the heap fills the field of view.
-inline float zoom() { return 1.0f / std::sin(kFieldOfView * 0.5f * 3.14159265f / 180.0f); }
 
 // The default layout on a board with its scene: dealt with a fixed game
 // number and every tile landed.
@@ -67,7 +65,7 @@ struct Heap {
     void turn() {
         const float a = static_cast<float>(frame++) * 0.02f;
         arcball.drag(kWidth * 0.5f + 150.0f * std::cos(a), kHeight * 0.5f + 110.0f * std::sin(a));
-        scene.setView(arcball.rotation(), zoom());
+        scene.setView(arcball.rotation(), kHeapZoom);
     }
 };
 

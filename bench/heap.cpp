@@ -123,7 +123,7 @@ void BM_Pick(benchmark::State& state) {
     Heap heap;
     if (!heap.deal(heapbench::kTilesetFaces)) return state.SkipWithError("default layout missing");
     for (int i = 0; i < 20; ++i) heap.turn();
-    const float t = std::tan(heapbench::kFieldOfView * 0.5f * 3.14159265f / 180.0f);
+    const float t = std::tan(heapbench::kFieldOfView * 0.5f * kPi / 180.0f);
     const float aspect = static_cast<float>(heapbench::kWidth) / heapbench::kHeight;
     constexpr int kColumns = 37, kRows = 29;
     std::vector<Vec3> rays;

@@ -1,25 +1,33 @@
 #!/usr/bin/env bash
 # Checks that no include runs from a lower library to a higher one: each folder
-# of src/ may include only the folders its library links (src/CMakeLists.txt),
-# directly or through the libraries below it. Lists every include that breaks
-# the order and fails; says nothing when the tree keeps it.
+# of src/ may include only its own folder and the folders of the libraries its
+# library links in src/CMakeLists.txt, directly or through the libraries below
+# them. Lists every include that breaks the order and fails; says nothing when
+# the tree keeps it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The folders each folder's code may include, as the libraries link them.
-declare -A allowed=(
-  [core]="core"
-  [platform]="core platform"
-  [shell]="core platform shell"
-  [markup]="core platform shell markup"
-  [render]="core platform shell markup render"
-  [sound]="core platform shell markup sound"
-  [ui]="core platform shell markup render sound ui"
-  [board]="core platform shell board"
-  [app]="core platform shell markup render sound ui board app"
-  [game]="core platform shell markup render sound ui board app game"
-  [editor]="core platform shell markup render sound ui board app editor"
-)
+# Each folder library's folder and the libraries it links, from the build file:
+# tessara_folder_library(NAME FOLDER LINKED...).
+declare -A folderOf links
+while read -r name folder linked; do
+  folderOf[$name]=$folder
+  links[$name]=$linked
+done < <(sed -n 's/^tessara_folder_library(\([^)]*\)).*/\1/p' src/CMakeLists.txt)
+
+# The folders a library's code may include: its own and those of everything it links.
+reach() {
+  local library=$1 linked
+  printf '%s\n' "${folderOf[$library]}"
+  for linked in ${links[$library]}; do
+    [[ -n "${folderOf[$linked]:-}" ]] && reach "$linked"
+  done
+}
+
+declare -A allowed
+for library in "${!folderOf[@]}"; do
+  allowed[${folderOf[$library]}]=" $(reach "$library" | sort -u | tr '\n' ' ')"
+done
 
 broken=0
 while IFS= read -r file; do
@@ -27,7 +35,7 @@ while IFS= read -r file; do
   folder=${folder%%/*}
   [[ -n "${allowed[$folder]:-}" ]] || continue
   while IFS= read -r included; do
-    if [[ " ${allowed[$folder]} " != *" $included "* ]]; then
+    if [[ "${allowed[$folder]}" != *" $included "* ]]; then
       echo "layer broken: $file includes $included/" >&2
       broken=1
     fi

@@ -9,15 +9,12 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // The screens' text is drawn at this size.
 constexpr float kScreenTextScale = 16.0f;
 // A frame never steps the world by more than this, however long it took.
 constexpr float kLongestStep = 0.04f;
 
 }  // namespace
-
-const float kHeapZoom = 1.0f / std::sin(25.0f * kPi / 180.0f);
 
 HeapFramework::HeapFramework(const std::string& programPath, const HeapFrameworkStyle& style,
                              std::function<void()> clickSound)
@@ -79,10 +76,11 @@ void HeapFramework::beginFrame() {
     d->gpu().clear(gpu::ClearZBuffer | gpu::ClearStencil, 0, 1.0f, 0);
 }
 
-void HeapFramework::begin3D() {
-    const float shape = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.3333334f;
-    device()->begin3D(kViewFieldOfView, shape, kNearPlane, style_.farPlane);
+float HeapFramework::windowShape() const {
+    return height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.3333334f;
 }
+
+void HeapFramework::begin3D() { device()->begin3D(kViewFieldOfView, windowShape(), kNearPlane, style_.farPlane); }
 
 void HeapFramework::begin2D() {
     host_.box().begin2D(*device());

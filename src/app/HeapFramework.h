@@ -22,8 +22,6 @@
 const Color kClearColour(0.10f, 0.14f, 0.20f, 1.0f);
 // The nearest distance the 3D space shows.
 constexpr float kNearPlane = 0.1f;
-// The distance, in bounding radii, at which the heap fills the field of view.
-extern const float kHeapZoom;
 
 struct HeapFrameworkStyle {
     // The window's title.
@@ -70,6 +68,8 @@ protected:
 
     // The frame begins: cleared to kClearColour, depth and stencil cleared.
     void beginFrame();
+    // The window's width over its height (4:3 while it has no size).
+    float windowShape() const;
     // The 3D space of the window, out to the style's far plane.
     void begin3D();
     // The screens' 2D space, centred in the window, with the screens' text size.

@@ -7,12 +7,13 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kBoxWidth = kScreenWidth, kBoxHeight = kScreenHeight;
 // The music's fade lasts 4 s at full volume; a little more is allowed.
 constexpr std::chrono::milliseconds kLongestFade(4500);
 
 }  // namespace
+
+const float kHeapZoom = 1.0f / std::sin(kViewFieldOfView * 0.5f * kPi / 180.0f);
 
 void ScreenBox::resize(int windowWidth, int windowHeight) {
     windowWidth_ = windowWidth;

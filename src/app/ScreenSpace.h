@@ -41,6 +41,8 @@ private:
 
 // The field of view both applications draw with, in degrees.
 constexpr float kViewFieldOfView = 50.0f;
+// The distance, in bounding radii, at which the heap fills the field of view.
+extern const float kHeapZoom;
 // The farthest distance the pointer's own 3D space shows.
 constexpr float kPointerFarPlane = 500.0f;
 

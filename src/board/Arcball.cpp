@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-constexpr float kPi = 3.14159265358979f;
-}
+namespace {}
 
 void Arcball::setSize(int width, int height) {
     width_ = static_cast<float>(std::max(width, 1));

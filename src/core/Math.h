@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+// Half a turn, in radians.
+inline constexpr float kPi = 3.14159265f;
+
 struct Vec3 {
     float x = 0, y = 0, z = 0;
 

@@ -180,6 +180,11 @@ void showLayoutInfo(UILayout* newGame, const Board& board) {
     if (auto* descr = newGame->findControlAs<UINamedText>("descr")) descr->setText(board.description());
 }
 
+void chooseNextLayout(Init& config) {
+    const int count = config.layouts.count();
+    if (count > 0) config.layoutIndex = (config.layoutIndex + 1) % count;
+}
+
 bool takeOverTileset(Init& config, UILayout* newGame, TilesetLoader& loader, TileFaces& faces) {
     if (!newGame) return false;
     auto* list = newGame->findControlAs<UISelect>("gameTileset");

@@ -141,6 +141,10 @@ bool loadTileset(const Init& config, TilesetLoader& loader, TileFaces& faces);
 // happens without either control. The faces already built stay as they are.
 void showThumbnail(UILayout* newGame, const Init& config, TilesetLoader& loader);
 
+// The layout after the current one (after the last, the first) becomes the
+// current one; nothing changes without layouts.
+void chooseNextLayout(Init& config);
+
 // On the new-game screen: "tiles" gets the layout's tile count, "author" and
 // "descr" its author and description. Missing controls are skipped.
 void showLayoutInfo(UILayout* newGame, const Board& board);

@@ -237,8 +237,7 @@ void GameFramework::drawScreenView(float step) {
     updateSound();
     beginFrame();
     background_.draw(*d, host_.box());
-    if (shown_ == kScreenMainMenu && emblem_.loaded())
-        emblem_.draw(height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.3333334f);
+    if (shown_ == kScreenMainMenu && emblem_.loaded()) emblem_.draw(windowShape());
     begin3D();
     if (shown_ == kScreenNewGame) newGame_.drawPreview(*d, table_.scene(), table_.heap(), step);
     effects.draw(false, table_.scene().world());

@@ -2,6 +2,7 @@
 
 #include "app/CommandTable.h"
 #include "board/Board.h"
+#include "game/Catalogues.h"
 #include "game/GameFlow.h"
 #include "game/GameScreens.h"
 #include "markup/Init.h"
@@ -27,7 +28,7 @@ void MenuScreens::bind(CommandTable& table) {
     table.bindKey(vk::F5, "dealAgain");
     table.bindKey(vk::F6, "autoPlay");
     // The arrow keys turn the heap about the screen's axes by three degrees a press.
-    constexpr float kArrowTurn = 3.14159265f / 60.0f;
+    constexpr float kArrowTurn = kPi / 60.0f;
     struct Turn {
         int key;
         const char* command;
@@ -63,8 +64,7 @@ void MenuScreens::bind(CommandTable& table) {
         table.run("dealAgain");
     });
     table.bind("onNextGame", [this, &table] {
-        const int count = gInit().layouts.count();
-        if (count > 0) gInit().layoutIndex = (gInit().layoutIndex + 1) % count;
+        chooseNextLayout(gInit());
         flow_.takeOverChosenTileset();
         table.run("dealAgain");
     });

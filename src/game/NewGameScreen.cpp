@@ -117,7 +117,7 @@ void NewGameScreen::drawPreview(XDevice& device, BoardScene& scene, HeapView& he
     previewAngle_ = std::fmod(previewAngle_ + step * 12.0f, 360.0f);
     // It turns right of the menu, a little further away (a third of its size
     // to the right, in the rotation's translation row).
-    Mat4 turn = Mat4::rotationY(previewAngle_ * 3.14159265f / 180.0f);
+    Mat4 turn = Mat4::rotationY(previewAngle_ * kPi / 180.0f);
     turn.m[3][0] = 0.55f;
     scene.setView(turn, kHeapZoom * 1.15f);
     heap.render(device, scene);

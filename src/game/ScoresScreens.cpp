@@ -39,8 +39,7 @@ void ScoresScreens::bind(CommandTable& table) {
     });
     table.bind("onScoresNextGame", [this] {
         endNameEntry();
-        const int count = gInit().layouts.count();
-        if (count > 0) gInit().layoutIndex = (gInit().layoutIndex + 1) % count;
+        chooseNextLayout(gInit());
         flow_.loadCurrentLayout();
         flow_.beginGame();
     });
