@@ -21,6 +21,11 @@ public:
         for (int i = start_[t]; i < start_[t + 1]; ++i) dirty_[related_[i]] = 1;
     }
     void invalidateAll() { allDirty_ = true; }
+    // Whether the relation lists are kept (not for very large heaps).
+    bool hasRelations() const { return !tooLarge_ && !start_.empty(); }
+    // The tiles whose leave masks depend on the cells of tile t (hasRelations only).
+    const int* relatedBegin(int t) const { return related_.data() + start_[t]; }
+    const int* relatedEnd(int t) const { return related_.data() + start_[t + 1]; }
     // The leave mask of tile t at (x, y, z) on the grid.
     int mask(int t, int x, int y, int z, const BoardGrid& grid) {
         if (allDirty_) {
