@@ -14,6 +14,7 @@
 //   Board_play.cpp    hint, automatic play, landing tiles of the fly-in
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ class Random;
 // Face directions, indexed as stored data expects: 0 +Z, 1 +X, 2 -X, 3 +Y, 4 -Y, 5 -Z.
 enum FaceDirection { kFacePosZ = 0, kFacePosX = 1, kFaceNegX = 2, kFacePosY = 3, kFaceNegY = 4, kFaceNegZ = 5 };
 constexpr int kFaceCount = 6;
+
+// The six symbols of a tile, by face direction.
+using FaceSet = std::array<int32_t, kFaceCount>;
 
 // The unit vector of each face direction, as integers and as floats.
 extern const int kFaceStep[kFaceCount][3];
@@ -172,6 +176,20 @@ public:
     // Automatic play's clock (once per frame after the fly-in, by the scene).
     void updateAutoplay(float dt);
 
+    // ---- following a known winning line
+
+    // Switches the hint on at this pair (the next pair of a known line) and
+    // counts it; false, and nothing changes, when the pair is not in the list.
+    bool hintAt(TilePair pair);
+    // The pair automatic play takes next while it is in the list; a pair of -1
+    // (the default) leaves automatic play to the last pair of the list.
+    void setAutoplayPair(TilePair pair) { autoplayPair_ = pair; }
+    // Gives the tiles new symbols (a shuffle): tiles on the board whose symbols
+    // change sparkle, the hint sound plays, a hint is counted, the undo history
+    // is forgotten (its tiles no longer exist as they were) and the new
+    // position is analysed. faces holds every tile's six symbols.
+    void reassignFaces(const std::vector<FaceSet>& faces);
+
     // ---- what the scene needs
 
     BoardHooks& hooks() { return *hooks_; }
@@ -284,6 +302,7 @@ private:
     int hintIndex_ = 0;
     bool autoplayOn_ = false;
     float autoplayClock_ = 0;
+    TilePair autoplayPair_;
 
     bool flyInFinished_ = true;
     // Per tile: still waiting for its first landing in the fly-in. A taken tile

@@ -33,6 +33,22 @@ void Board::hint(bool force) {
     hooks_->playSound(BoardSound::Hint, &tiles_[pair.second].position);
 }
 
+bool Board::hintAt(TilePair pair) {
+    for (size_t i = 0; i < pairs_.size(); ++i) {
+        const TilePair& p = pairs_[i];
+        if (!((p.first == pair.first && p.second == pair.second) || (p.first == pair.second && p.second == pair.first)))
+            continue;
+        autoplayOn_ = false;
+        hintOn_ = true;
+        ++hintsUsed_;
+        hintIndex_ = static_cast<int>(i);
+        hooks_->playSound(BoardSound::Hint, &tiles_[p.first].position);
+        hooks_->playSound(BoardSound::Hint, &tiles_[p.second].position);
+        return true;
+    }
+    return false;
+}
+
 bool Board::toggleAutoPlay() {
     hintOn_ = false;
     autoplayOn_ = !autoplayOn_;
@@ -42,6 +58,14 @@ bool Board::toggleAutoPlay() {
 int Board::autoMove(TilePair* taken) {
     if (pairs_.empty()) return -1;
     TilePair pair = pairs_.back();
+    // A known line's next pair goes first, while it is one of the list's.
+    if (autoplayPair_.first >= 0)
+        for (const TilePair& p : pairs_)
+            if ((p.first == autoplayPair_.first && p.second == autoplayPair_.second) ||
+                (p.first == autoplayPair_.second && p.second == autoplayPair_.first)) {
+                pair = p;
+                break;
+            }
     // The deal's pairs name tiles that may still be flying in; those wait.
     if (tiles_[pair.first].removed || tiles_[pair.second].removed) return -1;
     int direction = match(pair.first, pair.second);

@@ -282,3 +282,27 @@ void Board::clearBoard(bool withEffects) {
     refreshAll();
     analyse();
 }
+
+void Board::reassignFaces(const std::vector<FaceSet>& faces) {
+    if (faces.size() != tiles_.size()) return;
+    hintOn_ = false;
+    selected_ = -1;
+    undoHistory_.clear();
+    ++hintsUsed_;
+    bool changed = false;
+    for (int t = 0; t < tileCount(); ++t) {
+        BoardTile& tile = tiles_[t];
+        if (std::equal(tile.face, tile.face + kFaceCount, faces[t].begin())) continue;
+        std::copy(faces[t].begin(), faces[t].end(), tile.face);
+        changed = true;
+        if (!tile.removed) hooks_->arrivalBurst(tile.position);
+    }
+    hooks_->playSound(BoardSound::Hint, nullptr);
+    if (changed) {
+        rebuildLeaveCache();
+        forgetPairs();
+    }
+    if (verdict_ == kVerdictLost) verdict_ = kVerdictUnknown;
+    analyse();
+    refreshAll();
+}

@@ -26,7 +26,8 @@ uint64_t mix64(uint64_t z) {
 // other symbols (after a shuffle) make another position.
 uint64_t tileKey(int t, const FaceSet& faces, uint64_t salt) {
     uint64_t h = mix64((static_cast<uint64_t>(t) + 1) * 0x9E3779B97F4A7C15ull ^ salt);
-    for (int k = 0; k < kFaceCount; ++k) h = mix64(h ^ (static_cast<uint64_t>(static_cast<uint32_t>(faces[k])) << 8 | k));
+    for (int k = 0; k < kFaceCount; ++k)
+        h = mix64(h ^ (static_cast<uint64_t>(static_cast<uint32_t>(faces[k])) << 8 | k));
     return h;
 }
 
@@ -218,7 +219,8 @@ bool Solver::Search::load(const SolverPosition& p) {
     edgeStart_.assign(static_cast<size_t>(n_) + 1, 0);
     edges_.clear();
     for (int t = 0; t < n_; ++t) {
-        std::sort(adjacency[t].begin(), adjacency[t].end(), [](const Edge& x, const Edge& y) { return x.other < y.other; });
+        std::sort(adjacency[t].begin(), adjacency[t].end(),
+                  [](const Edge& x, const Edge& y) { return x.other < y.other; });
         edges_.insert(edges_.end(), adjacency[t].begin(), adjacency[t].end());
         edgeStart_[t + 1] = static_cast<int>(edges_.size());
     }
@@ -572,9 +574,9 @@ SolverResult Solver::solve(const SolverPosition& position, const std::atomic<boo
 // ---- shuffle
 
 uint32_t shuffleSeed(uint32_t gameNumber, int tilesLeft, int shufflesMade) {
-    const uint64_t mixed = mix64((static_cast<uint64_t>(gameNumber) << 32) ^
-                                 (static_cast<uint64_t>(static_cast<uint32_t>(tilesLeft)) << 12) ^
-                                 static_cast<uint32_t>(shufflesMade));
+    const uint64_t mixed =
+        mix64((static_cast<uint64_t>(gameNumber) << 32) ^
+              (static_cast<uint64_t>(static_cast<uint32_t>(tilesLeft)) << 12) ^ static_cast<uint32_t>(shufflesMade));
     return static_cast<uint32_t>(mixed ^ (mixed >> 32));
 }
 

@@ -33,8 +33,6 @@ struct SolverMove {
     bool sameTiles(int a, int b) const { return (first == a && second == b) || (first == b && second == a); }
 };
 
-using FaceSet = std::array<int32_t, kFaceCount>;
-
 // A position as the solver sees it: every tile of the layout with its cell and
 // its six symbols, and which tiles are on the board.
 struct SolverPosition {
@@ -65,8 +63,8 @@ struct SolverResult {
 };
 
 struct SolverLimits {
-    int dives = 12;       // greedy dives before the full search
-    long nodes = 40000;   // positions the whole search may visit
+    int dives = 12;          // greedy dives before the full search
+    long nodes = 40000;      // positions the whole search may visit
     int lostTableBits = 18;  // the table of lost positions holds 2^bits entries of 16 bytes
 };
 

@@ -37,4 +37,13 @@ public:
     // The heap turns further by a turn about an axis of the screen.
     virtual void turnView(const Mat4& screenTurn) = 0;
     virtual void playUiSound() = 0;
+    // The hint: switching it on marks the next pair of a known winning line
+    // (winnable games); force moves it on, else it toggles (see Board::hint).
+    virtual void hint(bool force) = 0;
+    // The tiles left get their symbol sets dealt again among them, into a
+    // position with a winning line; refused during the fly-in.
+    virtual void shuffle() = 0;
+    // Winnable games: the round's number stays when its deal on the current
+    // layout has a found line, else a number whose deal has one is searched for.
+    virtual void keepNumberWinnable() = 0;
 };

@@ -5,10 +5,12 @@
 
 #include "core/Random.h"
 #include "game/Scores.h"
+#include "game/effects/TextEffect.h"
 #include "markup/Init.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "render/Device.h"
+#include "render/Font.h"
 #include "render/Locale.h"
 #include "shell/Log.h"
 #include "sound/Sound.h"
@@ -32,6 +34,9 @@ GameFramework::GameFramework(const std::string& programPath)
       celebration_(*this, table_.effects(), table_.board(), round_, scores_, sounds_, gRandom()) {
     gRandom().seed(milliseconds());
     gLog().print("Initialisation...");
+    // A replayed journal waits for every answer, so that it repeats exactly.
+    analysis_.setThreaded(events().mode() == EventSource::Mode::Live);
+    if (events().mode() == EventSource::Mode::Replay) round_.setSearchTimeLimit(0);
 
     gInit().loadStartup();
     fullscreen = gInit().fullscreen;
@@ -108,6 +113,7 @@ void GameFramework::turnView(const Mat4& screenTurn) {
 
 void GameFramework::loadCurrentLayout() {
     round_.forget();
+    analysis_.reset();
     table_.loadLayout();
     newGame_.showLayoutInfo();
 }
@@ -126,27 +132,100 @@ void GameFramework::startGameAtOnce() {
     renewView();
     if (!round_.deal()) return showCannotDeal();
     gameState_ = kStatePlaying;
-    round_.start();
+    startRound();
     renewView();
 }
 
 void GameFramework::startNewDealPending() {
     showScreen(kScreenNone);
     round_.clearForNewDeal();
+    analysis_.reset();
     gameState_ = kStateNewDeal;
+    // With winnable games, the number is searched for while the old tiles clear.
+    if (gInit().winnable) round_.beginWinnableSearch(gInit().layoutPath());
 }
 
 void GameFramework::dealWhenCleared() {
     loadCurrentLayout();
-    round_.drawNumber();
-    if (!round_.dealWithRetries()) return showCannotDeal();
+    if (gInit().winnable) {
+        round_.finishWinnableSearch();
+        if (!round_.deal()) return showCannotDeal();
+    } else {
+        round_.drawNumber();
+        if (!round_.dealWithRetries()) return showCannotDeal();
+    }
     table_.board().placeAllTiles();
     renewView();
     // Dealt once more, so that the tiles fly in.
     round_.deal();
     gameState_ = kStatePlaying;
-    round_.start();
+    startRound();
     renewView();
+}
+
+void GameFramework::startRound() {
+    round_.start();
+    shuffles_ = 0;
+    Board& board = table_.board();
+    // Right after the deal, the board's verdict is its search of the whole dealt position.
+    dealtBoardVerdict_ = board.verdict();
+    dealtLayout_ = gInit().layouts.empty() ? std::string() : gInit().layouts.name(gInit().layoutIndex);
+    analysis_.startDeal(board);
+    followAnalysis();
+}
+
+void GameFramework::followAnalysis() {
+    Board& board = table_.board();
+    if (!round_.inPlay()) {
+        board.setAutoplayPair(TilePair());
+        return;
+    }
+    analysis_.update(board);
+    int verdict = kVerdictUnknown;
+    if (analysis_.takeDealVerdict(verdict)) {
+        if (dealtBoardVerdict_ != kVerdictUnknown) verdict = dealtBoardVerdict_;
+        static const char* const kWords[] = {"lost", "winnable", "unknown"};
+        gLog().printf("Deal: layout %s, game %u, %s", dealtLayout_.c_str(), round_.shownNumber(), kWords[verdict]);
+    }
+    // Automatic play follows the known line in winnable games.
+    TilePair next;
+    if (!gInit().winnable || !analysis_.nextPair(next)) next = TilePair();
+    board.setAutoplayPair(next);
+}
+
+void GameFramework::hint(bool force) {
+    Board& board = table_.board();
+    followAnalysis();
+    TilePair next;
+    if (gInit().winnable && !board.hintOn() && analysis_.nextPair(next) && board.hintAt(next)) return;
+    board.hint(force);
+}
+
+void GameFramework::keepNumberWinnable() {
+    if (gInit().winnable && !round_.hasLine(gInit().layoutPath(), round_.shownNumber()))
+        round_.pickWinnableNumber(gInit().layoutPath());
+}
+
+void GameFramework::shuffle() {
+    Board& board = table_.board();
+    if (!round_.inPlay() || round_.won() || !board.flyInFinished() || board.tilesLeft() == 0) return;
+    const SolverPosition position = SolverPosition::of(board);
+    const ShuffleResult result =
+        shuffleSymbols(position, shuffleSeed(round_.shownNumber(), board.tilesLeft(), shuffles_), shuffleSolver_);
+    if (!result.found) {
+        // Nothing changes and no hint is counted; a short text says so.
+        XFont* font = findFont("menu");
+        const std::string text = gLocale().str("shuffle_failed");
+        if (font && !text.empty()) table_.effects().addText(text, font, noticeTextStyle(font->textWidth(text), 420));
+        gLog().printf("Shuffle: no arrangement with a winning line in %d tries", result.attempts);
+        return;
+    }
+    ++shuffles_;
+    board.reassignFaces(result.faces);
+    SolverPosition shuffled = position;
+    shuffled.faces = result.faces;
+    analysis_.adoptLine(shuffled, result.solution.line);
+    followAnalysis();
 }
 
 void GameFramework::showCannotDeal() {
@@ -159,6 +238,7 @@ void GameFramework::showCannotDeal() {
 // ---- the frame
 
 void GameFramework::advance(float step, uint32_t elapsedIncrement) {
+    followAnalysis();
     switch (gameState_) {
         case kStatePlaying:
             if (round_.won()) {
@@ -221,7 +301,7 @@ void GameFramework::drawBoardView(float step) {
     host_.box().begin2DCorner(*d);
     const Board& board = table_.board();
     infoPanel_.draw(round_.shownNumber(), static_cast<uint32_t>(round_.elapsedMs() / 1000), board.tilesLeft(),
-                    static_cast<int>(board.pairs().size()), board.verdict());
+                    static_cast<int>(board.pairs().size()), analysis_.verdict(board));
     begin2D();
     drawFrameRate();
     table_.effects().updateAndDrawTexts(step);

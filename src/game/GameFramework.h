@@ -11,6 +11,7 @@
 
 #include "app/CommandTable.h"
 #include "app/HeapFramework.h"
+#include "board/DeepAnalysis.h"
 #include "game/GameBackground.h"
 #include "game/GameFlow.h"
 #include "game/GameRound.h"
@@ -54,9 +55,16 @@ public:
     int fireworksLeft() const { return celebration_.fireworksLeft(); }
     Board& board() { return table_.board(); }
     BoardScene& scene() { return table_.scene(); }
+    GameEffects& effects() { return table_.effects(); }
     UILayout* screen(int which) const { return screens_.get(which); }
     // Face pictures of the current tileset (what a deal draws its symbols from).
     int faceCount() const { return table_.faces().count(); }
+    // The deep solver following the game in play.
+    DeepAnalysis& analysis() { return analysis_; }
+    GameRound& round() { return round_; }
+    // The verdict the information panel shows.
+    int shownVerdict() { return analysis_.verdict(table_.board()); }
+    int shufflesMade() const { return shuffles_; }
 
     // ---- the flow (public so that tests can drive it without a window)
 
@@ -82,6 +90,9 @@ private:
     void renewView() override { table_.setView(arcball().rotation(), kHeapZoom); }
     void turnView(const Mat4& screenTurn) override;
     void playUiSound() override { sounds_.click(); }
+    void hint(bool force) override;
+    void shuffle() override;
+    void keepNumberWinnable() override;
 
     void saveOnQuit() override;
     // Loads the screens (again, after a language change) and their texts.
@@ -94,6 +105,10 @@ private:
     void dealWhenCleared();
     // The deal could not be made: the new-game screen says why.
     void showCannotDeal();
+    // The game just dealt is in play: the clock, the deep solver and the log follow it.
+    void startRound();
+    // The deep solver's answers: the panel, the line automatic play follows, the deal's log line.
+    void followAnalysis();
     void pickAtPointer();
     // Loads the screens again after a language change, outside any screen's event.
     void rebuildScreensIfAsked();
@@ -117,6 +132,12 @@ private:
     OptionsScreen options_;
     ScoresScreens scores_;
     WinCelebration celebration_;
+
+    DeepAnalysis analysis_;
+    Solver shuffleSolver_;
+    int shuffles_ = 0;
+    int dealtBoardVerdict_ = kVerdictUnknown;
+    std::string dealtLayout_;
 
     GameState gameState_ = kStateStartup;
     int shown_ = kScreenNone;

@@ -1,6 +1,7 @@
 #include "game/GameRound.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "app/HeapView.h"
 #include "board/Board.h"
@@ -12,6 +13,8 @@ namespace {
 constexpr int kDealRetries = 5;
 // Each face of a cube tile gets its own pair, in groups of six symbols that move together.
 constexpr int kPairsPerKind = 1, kSwapGroup = 6;
+// The search for a winnable deal gives up after this many candidates.
+constexpr int kWinnableCandidates = 200;
 
 }  // namespace
 
@@ -43,3 +46,89 @@ void GameRound::clearForNewDeal() {
 }
 
 bool GameRound::won() const { return inPlay_ && board_.won(); }
+
+// ---- winnable games
+
+bool GameRound::loadScratch(const std::string& layoutPath) {
+    // Loaded again every time: the editor may have saved the layout meanwhile.
+    scratchPath_.clear();
+    if (!scratch_.loadLayout(layoutPath, 0) || scratch_.tileCount() == 0 || scratch_.tileCount() % 2 != 0) return false;
+    scratchPath_ = layoutPath;
+    return true;
+}
+
+GameRound::~GameRound() {
+    if (searching_.joinable()) searching_.join();
+}
+
+DealSearch GameRound::search(Random& numbers, int faces) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    DealSearch result;
+    while (result.candidates < kWinnableCandidates) {
+        // Numbers as drawNumber gives them.
+        result.number = static_cast<uint32_t>(numbers.draw());
+        ++result.candidates;
+        if (!scratch_.deal(result.number, kPairsPerKind, kSwapGroup, faces)) break;
+        scratch_.placeAllTiles();
+        if (scratch_.verdict() == kVerdictWinnable ||
+            solver_.solve(SolverPosition::of(scratch_)).verdict == kVerdictWinnable) {
+            result.found = true;
+            break;
+        }
+        result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (searchSeconds_ > 0 && result.seconds >= searchSeconds_) break;
+    }
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return result;
+}
+
+DealSearch GameRound::pickWinnableNumber(const std::string& layoutPath) {
+    if (!loadScratch(layoutPath)) {
+        drawNumber();
+        return {shownNumber(), false, 1, 0};
+    }
+    DealSearch result = search(random_, std::max(1, faces_.count()));
+    number_ = static_cast<int32_t>(result.number);
+    return result;
+}
+
+void GameRound::beginWinnableSearch(const std::string& layoutPath) {
+    if (searching_.joinable()) searching_.join();
+    searched_ = {};
+    if (!loadScratch(layoutPath)) return;
+    // The thread draws from a copy; the generator itself moves on by as many
+    // draws when the search is taken.
+    searchNumbers_ = random_;
+    const int faces = std::max(1, faces_.count());
+    searching_ = std::thread([this, faces] { searched_ = search(searchNumbers_, faces); });
+}
+
+DealSearch GameRound::finishWinnableSearch() {
+    if (searching_.joinable()) {
+        searching_.join();
+        random_.discard(static_cast<uint64_t>(searched_.candidates));
+    } else {
+        searched_ = {};
+    }
+    if (searched_.candidates == 0) {
+        drawNumber();
+        return {shownNumber(), false, 1, 0};
+    }
+    number_ = static_cast<int32_t>(searched_.number);
+    return searched_;
+}
+
+bool GameRound::hasLine(const std::string& layoutPath, uint32_t number) {
+    if (!loadScratch(layoutPath) || !scratch_.deal(number, kPairsPerKind, kSwapGroup, std::max(1, faces_.count())))
+        return false;
+    scratch_.placeAllTiles();
+    return scratch_.verdict() == kVerdictWinnable ||
+           solver_.solve(SolverPosition::of(scratch_)).verdict == kVerdictWinnable;
+}
+
+int GameRound::previewVerdict() {
+    if (board_.tileCount() == 0) return kVerdictUnknown;
+    if (board_.verdict() != kVerdictUnknown) return board_.verdict();
+    return solver_.solve(SolverPosition::of(board_)).verdict;
+}

@@ -4,14 +4,31 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
 
-class Board;
-class Random;
+#include "board/Board.h"
+#include "board/Solver.h"
+#include "core/Random.h"
+
 class TileFaces;
+
+// How the search for a winnable deal ended.
+struct DealSearch {
+    uint32_t number = 0;
+    bool found = false;  // false: the limits were reached, number is the last candidate
+    int candidates = 0;
+    double seconds = 0;
+};
 
 class GameRound {
 public:
     GameRound(Board& board, const TileFaces& faces, Random& random);
+    // Waits for a search still running.
+    ~GameRound();
+    GameRound(const GameRound&) = delete;
+    GameRound& operator=(const GameRound&) = delete;
 
     int32_t number() const { return number_; }
     // The number as the player sees it (game numbers are unsigned 32-bit).
@@ -27,6 +44,25 @@ public:
     // five retries were made, deals a new random number. For numbers the game
     // picks, never for a typed one. False when the layout cannot be dealt.
     bool dealWithRetries();
+
+    // ---- winnable games: numbers whose deal has a found winning line
+
+    // Candidates are drawn from the process-wide generator one after another
+    // and dealt on a scratch board of the current layout (its own generator, so
+    // that the draws are never reseeded in between), until the solver finds a
+    // line: at most 200 candidates or 200 ms (no time limit while replaying, so
+    // that a journal repeats). The number found becomes the round's.
+    DealSearch pickWinnableNumber(const std::string& layoutPath);
+    // The same search on a thread of its own, while the old tiles clear;
+    // finishWinnableSearch waits for it and takes its number.
+    void beginWinnableSearch(const std::string& layoutPath);
+    DealSearch finishWinnableSearch();
+    // Whether the deal of this number on the layout has a found winning line.
+    bool hasLine(const std::string& layoutPath, uint32_t number);
+    // The search's time limit (seconds, 0: none).
+    void setSearchTimeLimit(double seconds) { searchSeconds_ = seconds; }
+    // The deep verdict of the board's position as dealt now (a preview).
+    int previewVerdict();
 
     // The board now holds the game dealt for play: the clock starts from zero.
     void start();
@@ -45,6 +81,10 @@ public:
     int gamesPlayed() const { return gamesPlayed_; }
 
 private:
+    // Loads the layout on the scratch board; false when it cannot be dealt.
+    bool loadScratch(const std::string& layoutPath);
+    DealSearch search(Random& numbers, int faces);
+
     Board& board_;
     const TileFaces& faces_;
     Random& random_;
@@ -52,4 +92,13 @@ private:
     int32_t elapsedMs_ = 0;
     int gamesPlayed_ = 0;
     bool inPlay_ = false;
+
+    Random scratchRandom_;
+    Board scratch_{scratchRandom_};
+    std::string scratchPath_;
+    Solver solver_;
+    double searchSeconds_ = 0.2;
+    std::thread searching_;
+    Random searchNumbers_;
+    DealSearch searched_;
 };

@@ -14,7 +14,8 @@ MenuScreens::MenuScreens(GameFlow& flow, Board& board, YMusicPlayer& music)
 
 void MenuScreens::bind(CommandTable& table) {
     // The board's commands: keys run them as they are, menu items and then resume.
-    table.bind("toggleHint", [this] { board_.hint(false); });
+    table.bind("toggleHint", [this] { flow_.hint(false); });
+    table.bind("shuffle", [this] { flow_.shuffle(); });
     table.bind("undo", [this] { board_.undo(); });
     table.bind("autoPlay", [this] { board_.toggleAutoPlay(); });
     table.bind("dealAgain", [this] {
@@ -27,6 +28,7 @@ void MenuScreens::bind(CommandTable& table) {
     table.bindKey(vk::F2, "undo");
     table.bindKey(vk::F5, "dealAgain");
     table.bindKey(vk::F6, "autoPlay");
+    table.bindKey(vk::F7, "shuffle");
     // The arrow keys turn the heap about the screen's axes by three degrees a press.
     constexpr float kArrowTurn = kPi / 60.0f;
     struct Turn {
@@ -53,9 +55,10 @@ void MenuScreens::bind(CommandTable& table) {
     table.bind("onContinue", [this] { flow_.resume(); });
     // The menu's "Show a pair" moves the hint on, where F1 toggles it.
     table.bind("onHint", [this] {
-        board_.hint(true);
+        flow_.hint(true);
         flow_.resume();
     });
+    table.bind("onShuffle", thenResume("shuffle"));
     table.bind("onUndo", thenResume("undo"));
     table.bind("onAutoPlay", thenResume("autoPlay"));
     // From a menu, a new deal takes over the tileset chosen on the new-game screen first.

@@ -73,7 +73,11 @@ void NewGameScreen::read() {
 }
 
 void NewGameScreen::refresh(bool newNumber) {
-    if (newNumber) round_.drawNumber();
+    noWinnableFound_ = false;
+    if (newNumber && gInit().winnable)
+        noWinnableFound_ = !round_.pickWinnableNumber(gInit().layoutPath()).found;
+    else if (newNumber)
+        round_.drawNumber();
     flow_.loadCurrentLayout();
     UILayout* newGame = screen();
     if (newGame) {
@@ -97,7 +101,13 @@ void NewGameScreen::previewChosenLayout() {
     const uint32_t before = round_.shownNumber();
     round_.forget();  // a preview behind the menu
     read();
-    const bool dealt = round_.dealWithRetries();
+    // The number the program picked stays while its deal on this layout has a
+    // line (winnable games); otherwise a new one is searched for, as the
+    // retries replace a deal proven lost.
+    noWinnableFound_ = false;
+    if (gInit().winnable && !round_.hasLine(gInit().layoutPath(), round_.shownNumber()))
+        noWinnableFound_ = !round_.pickWinnableNumber(gInit().layoutPath()).found;
+    const bool dealt = gInit().winnable ? round_.deal() : round_.dealWithRetries();
     if (dealt) board_.placeAllTiles();
     showDealMessage(dealt);
     flow_.renewView();
@@ -107,7 +117,14 @@ void NewGameScreen::previewChosenLayout() {
 void NewGameScreen::showDealMessage(bool dealt) {
     UILayout* newGame = screen();
     if (auto* message = newGame ? newGame->findControlAs<UINamedText>("message") : nullptr)
-        message->setText(dealt ? std::string() : cannotDealText(board_.tileCount()));
+        message->setText(!dealt             ? cannotDealText(board_.tileCount())
+                         : noWinnableFound_ ? gLocale().str("no_winnable_deal")
+                                            : std::string());
+    // The deal's verdict beside the preview, a typed number's too.
+    if (auto* verdict = newGame ? newGame->findControlAs<UINamedText>("verdict") : nullptr) {
+        static const char* const kKeys[] = {"verdict_lost", "verdict_winnable", "verdict_unknown"};
+        verdict->setText(dealt ? gLocale().str(kKeys[round_.previewVerdict()]) : std::string());
+    }
 }
 
 void NewGameScreen::showLayoutInfo() { ::showLayoutInfo(screen(), board_); }

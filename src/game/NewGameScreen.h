@@ -27,7 +27,8 @@ public:
     // Shows the configuration's layout and tileset, the game number (a new
     // random one when newNumber) and its deal as a preview behind the menu.
     void refresh(bool newNumber);
-    // The line on a layout that cannot be dealt (empty when it can).
+    // The line on a layout that cannot be dealt (empty when it can), or that no
+    // winnable deal was found; and the verdict of the deal shown.
     void showDealMessage(bool dealt);
     // The layout's description and tile count.
     void showLayoutInfo();
@@ -44,6 +45,8 @@ private:
     GameRound& round_;
     Board& board_;
     float previewAngle_ = 0;
+    // The last search for a winnable number found none (winnable games).
+    bool noWinnableFound_ = false;
 };
 
 // The locale's "cannot_deal" text with the layout's tile count in place of "%d".

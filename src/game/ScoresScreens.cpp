@@ -41,6 +41,7 @@ void ScoresScreens::bind(CommandTable& table) {
         endNameEntry();
         chooseNextLayout(gInit());
         flow_.loadCurrentLayout();
+        flow_.keepNumberWinnable();
         flow_.beginGame();
     });
     table.bindSelection("scoreLayout", [this] {

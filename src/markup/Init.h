@@ -84,6 +84,7 @@ public:
     int tilesetIndex = 0;
     int layoutIndex = 0;
     bool lightning = true;
+    bool winnable = true;
     bool mipmap = true;
     bool bumpmap = true;
     bool shadow = true;

@@ -227,6 +227,8 @@ TEST_F(GameFrameworkTest, PlayingTimeGrowsAtMostHalfASecondAFrame) {
 }
 
 TEST_F(GameFrameworkTest, ALostDealIsDealtAgainWithANewNumberAndAWinnableOneIsKept) {
+    // The retries are those of games not restricted to winnable deals.
+    gInit().winnable = false;
     toMainMenu();
     chooseLayout("zz_cube");
     ASSERT_TRUE(game().command("onNewGameMenu"));
@@ -276,6 +278,8 @@ TEST_F(GameFrameworkTest, ALostDealIsDealtAgainWithANewNumberAndAWinnableOneIsKe
 }
 
 TEST_F(GameFrameworkTest, ADealProvenLostIsRetriedFiveTimesAtMost) {
+    // The retries are those of games not restricted to winnable deals.
+    gInit().winnable = false;
     toMainMenu();
     chooseLayout("zz_lost");
     ASSERT_TRUE(game().command("onNewGameMenu"));

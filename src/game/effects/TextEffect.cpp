@@ -123,3 +123,20 @@ TextEffectStyle winTextStyle(float textWidthGlyphUnits, float width) {
     style.trailLength = 7;
     return style;
 }
+
+TextEffectStyle noticeTextStyle(float textWidthGlyphUnits, float width) {
+    // A short notice over the board: smaller and calmer than the win, and gone sooner.
+    TextEffectStyle style = winTextStyle(textWidthGlyphUnits, width);
+    style.start = style.middle = Vec3(400, 420, 0);
+    style.end = Vec3(400, 380, 0);
+    style.startSize = 0.6f * style.middleSize;
+    style.endSize = style.middleSize;
+    style.startColor = Color(0.8f, 0.9f, 1, 0);
+    style.middleColor = Color(0.85f, 0.92f, 1, 0.9f);
+    style.endColor = Color(0.6f, 0.75f, 1, 0);
+    style.arriveTime = 0.4f;
+    style.holdMean = 2.2f;
+    style.delaySpread = 0.25f;
+    style.trailLength = 3;
+    return style;
+}

@@ -67,3 +67,5 @@ private:
 // width units across (500 for the congratulation, 600 for a new score) and
 // rising to y = 150 as they fade.
 TextEffectStyle winTextStyle(float textWidthGlyphUnits, float width);
+// A short notice over the board (a shuffle that found nothing), width wide.
+TextEffectStyle noticeTextStyle(float textWidthGlyphUnits, float width);
