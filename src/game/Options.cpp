@@ -20,7 +20,7 @@ struct Switch {
 };
 constexpr Switch kSwitches[] = {
     {"shadow", &Init::shadow},         {"bumpmap", &Init::bumpmap},     {"mipmap", &Init::mipmap},
-    {"autorotate", &Init::autorotate}, {"lightning", &Init::lightning},
+    {"autorotate", &Init::autorotate}, {"lightning", &Init::lightning}, {"winnable", &Init::winnable},
 };
 
 UISelect* listOf(const UILayout* screen, const char* name) {

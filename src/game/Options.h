@@ -1,13 +1,13 @@
 // The options screen ("options.yml"): the player's language, layout, tileset,
-// background, volumes, rendering switches and display mode, shown from the
-// configuration and taken back into it.
+// background, volumes, rendering switches, the choice of winnable games only
+// and the display mode, shown from the configuration and taken back into it.
 //
 // Controls, found by name (one that is missing, or of another type, is skipped;
 // a list without items is never read):
 //   "language", "layout", "tileset"   item = position in the catalogue
 //   "background"                      item 0 random, item i + 1 = background i
 //   "soundVol", "musicVol"            sliders, the volumes 0..1
-//   "shadow", "bumpmap", "mipmap", "autorotate", "lightning"
+//   "shadow", "bumpmap", "mipmap", "autorotate", "lightning", "winnable"
 //                                     item 0 off, item 1 on
 //   "fullscreen"                      item 0 window, item 1 full screen
 //   "resolution", "colorDepth", "refreshRate"
@@ -74,7 +74,7 @@ struct OptionsResult {
 // the sliders are set without firing their event.
 void fillOptions(UILayout* screen, const Init& config, const XModeList& modes);
 
-// Takes the screen's values over, in this order: tileset, layout, the five
+// Takes the screen's values over, in this order: tileset, layout, the six
 // switches, the display mode and full-screen flag, the language. The mode text
 // is formed from the three mode lists (kept as it is while the resolution list
 // is empty). The window is rebuilt when the full-screen flag changes, or when

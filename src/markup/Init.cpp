@@ -22,7 +22,11 @@ Init::Init() {
     addTag(XMLTag("video", {{"fullscreen", "1"}, {"mode", "800x600:32"}}));
     addTag(XMLTag("window", {{"width", "800"}, {"height", "600"}, {"maximize", "0"}}));
     addTag(XMLTag("sound", {{"volume", "1"}, {"music", "0.75"}}));
-    addTag(XMLTag("game", {{"background", "Castle"}, {"tileset", "Buddy"}, {"layout", "Default"}, {"lightning", "1"}}));
+    addTag(XMLTag("game", {{"background", "Castle"},
+                           {"tileset", "Buddy"},
+                           {"layout", "Default"},
+                           {"lightning", "1"},
+                           {"winnable", "1"}}));
     addTag(XMLTag("render", {{"mipmap", "1"}, {"bumpmap", "1"}, {"shadow", "1"}, {"autorotate", "0"}, {"fps", "0"}}));
     addTag(XMLTag("ui", {{"language", "english"}}));
     addTag(XMLTag("editor", {{"layout", "Default"}}));
@@ -61,6 +65,7 @@ void Init::load(const std::string& name) {
     tilesetIndex = tilesets.find(attribute(kGame, kGameTileset).value, 0);
     layoutIndex = layouts.find(attribute(kGame, kGameLayout).value, 0);
     lightning = attribute(kGame, kGameLightning).asBool();
+    winnable = attribute(kGame, kGameWinnable).asBool();
     editorLayout = attribute(kEditor, kEditorLayout).value;
     mipmap = attribute(kRender, kRenderMipmap).asBool();
     bumpmap = attribute(kRender, kRenderBumpmap).asBool();
@@ -113,6 +118,7 @@ std::string Init::documentText() {
     if (!tilesets.empty()) attribute(kGame, kGameTileset).setString(tilesets.name(tilesetIndex));
     if (!layouts.empty()) attribute(kGame, kGameLayout).setString(layouts.name(layoutIndex));
     attribute(kGame, kGameLightning).setBool(lightning);
+    attribute(kGame, kGameWinnable).setBool(winnable);
     attribute(kRender, kRenderMipmap).setBool(mipmap);
     attribute(kRender, kRenderBumpmap).setBool(bumpmap);
     attribute(kRender, kRenderShadow).setBool(shadow);

@@ -19,7 +19,7 @@ public:
     enum VideoAttr { kVideoFullscreen, kVideoMode };
     enum WindowAttr { kWindowWidth, kWindowHeight, kWindowMaximize };
     enum SoundAttr { kSoundVolume, kSoundMusic };
-    enum GameAttr { kGameBackground, kGameTileset, kGameLayout, kGameLightning };
+    enum GameAttr { kGameBackground, kGameTileset, kGameLayout, kGameLightning, kGameWinnable };
     enum RenderAttr { kRenderMipmap, kRenderBumpmap, kRenderShadow, kRenderAutorotate, kRenderFps };
     enum UiAttr { kUiLanguage };
     enum EditorAttr { kEditorLayout };
@@ -84,6 +84,8 @@ public:
     int tilesetIndex = 0;
     int layoutIndex = 0;
     bool lightning = true;
+    // New games take only game numbers whose deal has a found winning line; a
+    // configuration that does not say so has it on.
     bool winnable = true;
     bool mipmap = true;
     bool bumpmap = true;

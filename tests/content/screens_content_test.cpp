@@ -56,6 +56,8 @@ const std::vector<Screen>& screens() {
           {"descr", Kind::Text},
           {"gameNumber", Kind::DigitEdit},
           {"randomSeed", Kind::Link},
+          {"verdict", Kind::Text},
+          {"message", Kind::Text},
           {"onNewGame", Kind::MenuItem},
           {"onMainMenu", Kind::MenuItem}}},
         {"cmenu.yml",
@@ -63,6 +65,7 @@ const std::vector<Screen>& screens() {
           {"onHint", Kind::MenuItem},
           {"onUndo", Kind::MenuItem},
           {"onAutoPlay", Kind::MenuItem},
+          {"onShuffle", Kind::MenuItem},
           {"onRestart", Kind::MenuItem},
           {"onNextGame", Kind::MenuItem},
           {"onNewGameMenu", Kind::MenuItem},
@@ -97,6 +100,7 @@ const std::vector<Screen>& screens() {
           {"mipmap", Kind::Select},
           {"autorotate", Kind::Select},
           {"lightning", Kind::Select},
+          {"winnable", Kind::Select},
           {"fullscreen", Kind::Select},
           {"resolution", Kind::Select},
           {"colorDepth", Kind::Select},
@@ -214,7 +218,7 @@ TEST_P(ShippedScreens, ScoreScreensListTheLayoutsThenFourCellsPerRow) {
 TEST_P(ShippedScreens, OptionSwitchesOfferTwoItems) {
     UILayout screen;
     ASSERT_TRUE(screen.loadLayout(folder() + "/options.yml", false));
-    for (const char* name : {"shadow", "bumpmap", "mipmap", "autorotate", "lightning", "fullscreen"}) {
+    for (const char* name : {"shadow", "bumpmap", "mipmap", "autorotate", "lightning", "winnable", "fullscreen"}) {
         const UISelect* s = screen.findControlAs<UISelect>(name);
         ASSERT_NE(s, nullptr) << name;
         EXPECT_EQ(s->optionCount(), 2) << name;
@@ -273,8 +277,9 @@ TEST(ScreenLanguages, EveryLocaleHoldsTheSameTexts) {
         std::set<std::string> names;
         for (const auto& [name, text] : gLocale().strings())
             if (!text.empty()) names.insert(name);
-        for (const char* needed : {"random_bg", "congratulation", "new_score", "i_game", "i_tiles", "i_pairs", "i_win",
-                                   "i_time", "i_win_no", "i_win_yes", "i_win_unknown"})
+        for (const char* needed : {"random_bg", "congratulation", "new_score", "cannot_deal", "shuffle_failed",
+                                   "no_winnable_deal", "verdict_winnable", "verdict_lost", "verdict_unknown", "i_game",
+                                   "i_tiles", "i_pairs", "i_win", "i_time", "i_win_no", "i_win_yes", "i_win_unknown"})
             EXPECT_TRUE(names.count(needed)) << language << " lacks " << needed;
         if (first) reference = names;
         EXPECT_EQ(names, reference) << language;

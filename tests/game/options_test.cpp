@@ -117,7 +117,7 @@ protected:
 struct Values {
     int language, layout, tileset, background;
     float soundVolume, musicVolume;
-    bool shadow, bumpmap, mipmap, autorotate, lightning, fullscreen;
+    bool shadow, bumpmap, mipmap, autorotate, lightning, winnable, fullscreen;
     const char* mode;
 };
 void setValues(Init& c, const Values& v) {
@@ -132,12 +132,13 @@ void setValues(Init& c, const Values& v) {
     c.mipmap = v.mipmap;
     c.autorotate = v.autorotate;
     c.lightning = v.lightning;
+    c.winnable = v.winnable;
     c.fullscreen = v.fullscreen;
     c.mode = v.mode;
 }
 // Two configurations that differ in every value the screen shows.
-const Values kFirst{1, 2, 1, 2, 0.25f, 0.5f, true, false, true, false, true, true, "1024x768:32@75"};
-const Values kSecond{0, 0, 0, 0, 1.0f, 0.0f, false, true, false, true, false, false, "800x600:16@60"};
+const Values kFirst{1, 2, 1, 2, 0.25f, 0.5f, true, false, true, false, true, false, true, "1024x768:32@75"};
+const Values kSecond{0, 0, 0, 0, 1.0f, 0.0f, false, true, false, true, false, true, false, "800x600:16@60"};
 
 TEST_P(OptionsTest, EveryControlShowsItsValueAndIsTakenBack) {
     const std::pair<Values, Values> orders[] = {{kFirst, kSecond}, {kSecond, kFirst}};
@@ -153,7 +154,8 @@ TEST_P(OptionsTest, EveryControlShowsItsValueAndIsTakenBack) {
             {"tileset", config->tilesetIndex},   {"background", config->backgroundChoice},
             {"shadow", config->shadow},          {"bumpmap", config->bumpmap},
             {"mipmap", config->mipmap},          {"autorotate", config->autorotate},
-            {"lightning", config->lightning},    {"fullscreen", config->fullscreen},
+            {"lightning", config->lightning},    {"winnable", config->winnable},
+            {"fullscreen", config->fullscreen},
         };
         for (const Shown& s : shownItems) EXPECT_EQ(list(s.control).selectedIndex(), s.item) << s.control;
         EXPECT_FLOAT_EQ(slider("soundVol").value(), config->soundVolume);
@@ -178,6 +180,7 @@ TEST_P(OptionsTest, EveryControlShowsItsValueAndIsTakenBack) {
         EXPECT_EQ(config->mipmap, expected.mipmap);
         EXPECT_EQ(config->autorotate, expected.autorotate);
         EXPECT_EQ(config->lightning, expected.lightning);
+        EXPECT_EQ(config->winnable, expected.winnable);
         EXPECT_EQ(config->fullscreen, expected.fullscreen);
         EXPECT_EQ(config->mode, expected.mode);
         EXPECT_TRUE(backgroundChosen(screen.get(), *config));

@@ -66,7 +66,7 @@ const char* const kDefaultDocument =
     "  <video fullscreen=\"1\" mode=\"800x600:32\">\n"
     "  <window width=\"800\" height=\"600\" maximize=\"0\">\n"
     "  <sound volume=\"1\" music=\"0.75\">\n"
-    "  <game background=\"castle\" tileset=\"buddy\" layout=\"default\" lightning=\"1\">\n"
+    "  <game background=\"castle\" tileset=\"buddy\" layout=\"default\" lightning=\"1\" winnable=\"1\">\n"
     "  <render mipmap=\"1\" bumpmap=\"1\" shadow=\"1\" autorotate=\"0\" fps=\"0\">\n"
     "  <ui language=\"english\">\n"
     "  <editor layout=\"Default\">\n"
@@ -108,6 +108,7 @@ TEST_F(InitTest, MissingFileGivesTheDefaultsAndSavesThemExactly) {
     EXPECT_EQ(init.tilesetIndex, 1);      // buddy.old.yml
     EXPECT_EQ(init.layoutIndex, 1);       // default.qlw
     EXPECT_TRUE(init.lightning);
+    EXPECT_TRUE(init.winnable);
     EXPECT_TRUE(init.mipmap && init.bumpmap && init.shadow);
     EXPECT_FALSE(init.autorotate || init.fps);
     EXPECT_EQ(init.languageIndex, 0);
@@ -125,7 +126,7 @@ TEST_F(InitTest, LoadReadsEveryFieldAndMapsCatalogueNames) {
               " <video fullscreen=0 mode='1024x768:16@75'/>\n"
               " <window width=1280 height=\"720\" maximize=1/>\n"
               " <sound volume=0.5 music=0.25/>\n"
-              " <game background=SEA tileset=alpha layout=PYRAMID lightning=0/>\n"
+              " <game background=SEA tileset=alpha layout=PYRAMID lightning=0 winnable=0/>\n"
               " <render mipmap=0 bumpmap=0 shadow=0 autorotate=1 fps=1/>\n"
               " <ui language=German/>\n"
               " <editor layout=\"My Heap\"/>\n"
@@ -143,7 +144,7 @@ TEST_F(InitTest, LoadReadsEveryFieldAndMapsCatalogueNames) {
     EXPECT_EQ(init.backgroundChoice, 2);
     EXPECT_EQ(init.tilesetIndex, 0);
     EXPECT_EQ(init.layoutIndex, 0);
-    EXPECT_FALSE(init.lightning || init.mipmap || init.bumpmap || init.shadow);
+    EXPECT_FALSE(init.lightning || init.winnable || init.mipmap || init.bumpmap || init.shadow);
     EXPECT_TRUE(init.autorotate && init.fps);
     EXPECT_EQ(init.languageIndex, 1);
     EXPECT_EQ(init.editorLayout, "My Heap");
@@ -169,7 +170,7 @@ TEST_F(InitTest, UnknownNamesFallBack) {
 TEST_F(InitTest, ConfigurationSurvivesLoadSaveLoad) {
     writeText("config.yml",
               "<config><video fullscreen=0 mode=640x480:16><window width=1024 height=700 maximize=1>"
-              "<sound volume=0.3 music=0><game background=sea tileset=alpha layout=default lightning=0>"
+              "<sound volume=0.3 music=0><game background=sea tileset=alpha layout=default lightning=0 winnable=0>"
               "<render mipmap=0 bumpmap=1 shadow=0 autorotate=1 fps=0><ui language=german>"
               "<editor layout=Castle><splash texture='textures\\logo.jpg' width=400 height=300 background=ff0000>"
               "</config>");
@@ -197,11 +198,49 @@ TEST_F(InitTest, ConfigurationSurvivesLoadSaveLoad) {
     EXPECT_EQ(second.languageIndex, first.languageIndex);
     EXPECT_EQ(second.editorLayout, first.editorLayout);
     EXPECT_EQ(second.lightning, first.lightning);
+    EXPECT_EQ(second.winnable, first.winnable);
     EXPECT_EQ(second.mipmap, first.mipmap);
     EXPECT_EQ(second.bumpmap, first.bumpmap);
     EXPECT_EQ(second.shadow, first.shadow);
     EXPECT_EQ(second.autorotate, first.autorotate);
     EXPECT_EQ(second.fps, first.fps);
+}
+
+// "Winnable games only" is on unless the configuration turns it off; it is
+// written last on the game tag and read back as saved.
+TEST_F(InitTest, WinnableGamesOnlyIsOnUnlessTurnedOff) {
+    struct Row {
+        const char* document;
+        bool winnable;
+    } rows[] = {
+        {"<game lightning=0/>", true},  // a configuration from before the option
+        {"<window width=900/>", true},  // no game tag at all
+        {"<game winnable=0 lightning=1/>", false},
+        {"<game winnable=\"1\"/>", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.document);
+        writeText("config.yml", row.document);
+        Init init;
+        init.splash = &splash_;
+        init.winnable = !row.winnable;
+        init.load("config.yml");
+        EXPECT_EQ(init.winnable, row.winnable);
+
+        ASSERT_TRUE(init.save());
+        const std::string saved = readText("config.yml");
+        const size_t game = saved.find("<game ");
+        ASSERT_NE(game, std::string::npos) << saved;
+        const std::string tag = saved.substr(game, saved.find('\n', game) - game);
+        EXPECT_EQ(tag.substr(tag.rfind(' ')), std::string(" winnable=\"") + (row.winnable ? "1" : "0") + "\">");
+
+        Init again;
+        again.splash = &splash_;
+        again.winnable = !row.winnable;
+        again.load("config.yml");
+        EXPECT_EQ(again.winnable, row.winnable);
+        EXPECT_EQ(again.documentText(), saved);
+    }
 }
 
 TEST_F(InitTest, StartupReadsShippedThenPlayerFile) {
