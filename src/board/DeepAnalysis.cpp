@@ -135,7 +135,8 @@ void DeepAnalysis::take(Answer answer) {
     if (answers_.size() >= kAnswersKept) answers_.clear();
     answers_[question.key] = answer.result.verdict;
     // A new line replaces the old one only when the player has left the old one.
-    if (answer.result.verdict == kVerdictWinnable && lineIndex(key_) < 0) adoptLine(question.position, answer.result.line);
+    if (answer.result.verdict == kVerdictWinnable && lineIndex(key_) < 0)
+        adoptLine(question.position, answer.result.line);
 }
 
 void DeepAnalysis::adoptLine(const SolverPosition& position, const std::vector<SolverMove>& line) {

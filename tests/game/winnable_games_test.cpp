@@ -55,11 +55,13 @@ TEST_F(WinnableGamesTest, TheDefaultLayoutIsWinnableAfterTheFlyInAndTheDealIsLog
     for (int i = 0; i < 500 && !game().board().flyInFinished(); ++i) frame(20);
     frame(20);
     EXPECT_EQ(game().shownVerdict(), kVerdictWinnable);
- const std::string line = "Deal: layout default, game " + std::to_string(game().round().shownNumber()) + ", winnable";
+    const std::string line =
+        "Deal: layout default, game " + std::to_string(game().round().shownNumber()) + ", winnable";
     EXPECT_TRUE(log.has(line)) << log.text();
     // One line per game dealt for play, not per preview or analysis.
     size_t lines = 0;
-    for (size_t at = log.text().find("Deal: "); at != std::string::npos; at = log.text().find("Deal: ", at + 1)) ++lines;
+    for (size_t at = log.text().find("Deal: "); at != std::string::npos; at = log.text().find("Deal: ", at + 1))
+        ++lines;
     EXPECT_EQ(lines, 1u);
 }
 
@@ -118,7 +120,8 @@ TEST_F(WinnableGamesTest, ShuffleDealsTheSymbolSetsAgainIntoAWinnablePosition) {
     // Refused during the fly-in.
     std::vector<FaceSet> before;
     before.resize(board.tiles().size());
-    for (int t = 0; t < board.tileCount(); ++t) std::copy(board.tile(t).face, board.tile(t).face + kFaceCount, before[t].begin());
+    for (int t = 0; t < board.tileCount(); ++t)
+        std::copy(board.tile(t).face, board.tile(t).face + kFaceCount, before[t].begin());
     ASSERT_FALSE(board.flyInFinished());
     game().onKeyDown(vk::F7);
     EXPECT_EQ(game().shufflesMade(), 0);
