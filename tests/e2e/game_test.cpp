@@ -206,6 +206,24 @@ TEST(Game, AClickInTheCelebrationsFirstSecondDoesNothingAndLaterSkipsToTheEnd) {
     EXPECT_GT(menuText(late), 3000) << "the late click shows the end menu at once";
 }
 
+// Winnable games, as shipped: the default layout's number is one with a found
+// line, the panel's verdict is known once the tiles have landed, the deal is
+// logged with it, and automatic play from the start follows the line to an
+// empty heap (144 tiles, a pair every 0.75 s: won by about 57 s).
+TEST(Game, WinnableGamesOnTheDefaultLayoutAreClearedByAutomaticPlay) {
+    GameCopy game("winnable");
+    game.fillScores("Default");
+    Journal j = startAGame();
+    j.shot(2200, "landed.png").key(kAutoPlayAt, kF6).shot(kAutoPlayAt + 4000, "following.png");
+    constexpr int kDefaultWonAt = kAutoPlayAt + 72 * 750 + 500;
+    j.click(kDefaultWonAt + 1200, 20, 20).shot(kDefaultWonAt + 1700, "end.png");
+    ASSERT_EQ(game.replay(j), 0) << game.log();
+    const std::string log = game.log();
+    EXPECT_NE(log.find("Deal: layout default, game "), std::string::npos) << log;
+    EXPECT_NE(log.find(", winnable\n"), std::string::npos) << log;
+    EXPECT_GT(menuText(game.shot("end.png")), 3000) << "the end menu after the won game";
+}
+
 // One journal played twice, with and without F1 and F2 pressed in the main
 // menu, the new-game screen and the in-game menu: those screens are the same
 // to the byte, and the game after them has taken no pair back; in play, F1
@@ -243,7 +261,7 @@ TEST(Game, F1AndF2ActWhilePlayingOnlyAndEscapeOpensAndClosesTheInGameMenu) {
         << "F2 in the in-game menu took a pair back";
 
     const Image taken = keys.shot("taken.png"), paused = keys.shot("paused.png"), resumed = keys.shot("resumed.png");
-    const Area pausedTitle{0.3f, 0.2f, 0.7f, 0.32f};
+    const Area pausedTitle{0.3f, 0.15f, 0.7f, 0.3f};
     EXPECT_GT(titleText(paused, pausedTitle), 1500) << "Escape shows the in-game menu";
     EXPECT_GT(menuText(paused), 3000);
     EXPECT_LT(titleText(resumed, pausedTitle), 100) << "Escape again closes it";
