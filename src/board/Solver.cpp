@@ -163,6 +163,7 @@ private:
     std::vector<uint64_t> lost_;
     std::vector<uint32_t> lostUsed_;
     size_t lostMask_ = 0;
+    int lostBits_ = 0;
 
     long nodes_ = 0, budget_ = 0;
     bool stopped_ = false;
@@ -525,12 +526,9 @@ SolverResult Solver::Search::run(const SolverLimits& limits, const std::atomic<b
     // change the games whenever the solver runs; seeded so, the same position
     // always gives the same line.
     random_.seed(static_cast<uint32_t>(keyA_ ^ (keyA_ >> 32)));
-    const size_t bits = static_cast<size_t>(std::clamp(limits.lostTableBits, 4, 24));
-    if (lostMask_ + 1 != (size_t{1} << bits)) {
-        lost_.assign(2 * (size_t{1} << bits), 0);
-        lostUsed_.clear();
-        lostMask_ = (size_t{1} << bits) - 1;
-    }
+    // The table is made when the depth-first search first needs it (most
+    // positions are decided by the dives), and emptied slot by slot after.
+    lostBits_ = std::clamp(limits.lostTableBits, 4, 24);
     for (uint32_t slot : lostUsed_) lost_[2 * slot] = lost_[2 * slot + 1] = 0;
     lostUsed_.clear();
 
@@ -546,6 +544,11 @@ SolverResult Solver::Search::run(const SolverLimits& limits, const std::atomic<b
             if (outcome != kWon) undoTo(before);
         }
         if (outcome == kOpen) {
+            const size_t slots = size_t{1} << lostBits_;
+            if (lostMask_ + 1 != slots) {
+                lost_.assign(2 * slots, 0);
+                lostMask_ = slots - 1;
+            }
             stopped_ = false;
             outcome = depthFirst();
         }

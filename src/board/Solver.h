@@ -65,7 +65,7 @@ struct SolverResult {
 struct SolverLimits {
     int dives = 12;          // greedy dives before the full search
     long nodes = 40000;      // positions the whole search may visit
-    int lostTableBits = 18;  // the table of lost positions holds 2^bits entries of 16 bytes
+    int lostTableBits = 17;  // the table of lost positions holds 2^bits entries of 16 bytes (2 MiB)
 };
 
 class Solver {

@@ -211,7 +211,7 @@ void GameFramework::shuffle() {
     if (!round_.inPlay() || round_.won() || !board.flyInFinished() || board.tilesLeft() == 0) return;
     const SolverPosition position = SolverPosition::of(board);
     const ShuffleResult result =
-        shuffleSymbols(position, shuffleSeed(round_.shownNumber(), board.tilesLeft(), shuffles_), shuffleSolver_);
+        shuffleSymbols(position, shuffleSeed(round_.shownNumber(), board.tilesLeft(), shuffles_), round_.solver());
     if (!result.found) {
         // Nothing changes and no hint is counted; a short text says so.
         XFont* font = findFont("menu");

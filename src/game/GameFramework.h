@@ -134,7 +134,6 @@ private:
     WinCelebration celebration_;
 
     DeepAnalysis analysis_;
-    Solver shuffleSolver_;
     int shuffles_ = 0;
     int dealtBoardVerdict_ = kVerdictUnknown;
     std::string dealtLayout_;

@@ -63,6 +63,8 @@ public:
     void setSearchTimeLimit(double seconds) { searchSeconds_ = seconds; }
     // The deep verdict of the board's position as dealt now (a preview).
     int previewVerdict();
+    // The solver of the main thread's questions (numbers, previews, shuffles).
+    Solver& solver() { return solver_; }
 
     // The board now holds the game dealt for play: the clock starts from zero.
     void start();
