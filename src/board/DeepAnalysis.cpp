@@ -12,12 +12,12 @@ DeepAnalysis::DeepAnalysis(bool threaded, SolverLimits limits) : threaded_(false
     setThreaded(threaded);
 }
 
-DeepAnalysis::~DeepAnalysis() { stopWorker(); }
+DeepAnalysis::~DeepAnalysis() { stopWorker(false); }
 
 void DeepAnalysis::setThreaded(bool threaded) {
     if (threaded == threaded_) return;
     if (!threaded) {
-        stopWorker();
+        stopWorker(true);
     } else {
         stopping_ = false;
         worker_ = std::thread([this] { workerLoop(); });
@@ -25,7 +25,7 @@ void DeepAnalysis::setThreaded(bool threaded) {
     threaded_ = threaded;
 }
 
-void DeepAnalysis::stopWorker() {
+void DeepAnalysis::stopWorker(bool answerLeft) {
     if (!worker_.joinable()) return;
     {
         std::lock_guard<std::mutex> guard(mutex_);
@@ -34,13 +34,15 @@ void DeepAnalysis::stopWorker() {
     }
     wake_.notify_all();
     worker_.join();
-    // Questions left unanswered are answered here, so that none is lost.
+    // Questions left unanswered are answered here, so that none is lost
+    // (not when the game ends: nobody waits for them then).
     std::deque<Question> left;
     {
         std::lock_guard<std::mutex> guard(mutex_);
         left.swap(questions_);
         cancel_ = false;
     }
+    if (!answerLeft) return;
     for (Question& question : left) {
         SolverResult result = solver_.solve(question.position);
         std::lock_guard<std::mutex> guard(mutex_);
@@ -62,8 +64,12 @@ void DeepAnalysis::workerLoop() {
         SolverResult result = solver_.solve(question.position, &cancel_);
         lock.lock();
         working_ = false;
-        // A search cut short by a newer question is not an answer.
-        if (!cancel_ || result.verdict != kVerdictUnknown) done_.push_back({std::move(question), std::move(result)});
+        // A search cut short by a newer question is not an answer; one cut short
+        // by the worker's end is asked again on the caller's thread.
+        if (!cancel_ || result.verdict != kVerdictUnknown)
+            done_.push_back({std::move(question), std::move(result)});
+        else if (stopping_)
+            questions_.push_front(std::move(question));
         if (questions_.empty()) idle_.notify_all();
     }
 }

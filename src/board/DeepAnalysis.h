@@ -73,7 +73,7 @@ private:
     void take(Answer answer);
     void takeAnswers();
     void workerLoop();
-    void stopWorker();
+    void stopWorker(bool answerLeft);
     // Where the position of key lies on the known line (-1: not on it).
     int lineIndex(uint64_t key) const;
 

@@ -50,6 +50,8 @@ bool GameRound::won() const { return inPlay_ && board_.won(); }
 // ---- winnable games
 
 bool GameRound::loadScratch(const std::string& layoutPath) {
+    // The scratch board is the search thread's while it runs.
+    if (searching_.joinable()) searching_.join();
     // Loaded again every time: the editor may have saved the layout meanwhile.
     scratchPath_.clear();
     if (!scratch_.loadLayout(layoutPath, 0) || scratch_.tileCount() == 0 || scratch_.tileCount() % 2 != 0) return false;
@@ -94,9 +96,10 @@ DealSearch GameRound::pickWinnableNumber(const std::string& layoutPath) {
 }
 
 void GameRound::beginWinnableSearch(const std::string& layoutPath) {
-    if (searching_.joinable()) searching_.join();
     searched_ = {};
+    searchTaken_ = true;
     if (!loadScratch(layoutPath)) return;
+    searchTaken_ = false;
     // The thread draws from a copy; the generator itself moves on by as many
     // draws when the search is taken.
     searchNumbers_ = random_;
@@ -105,12 +108,10 @@ void GameRound::beginWinnableSearch(const std::string& layoutPath) {
 }
 
 DealSearch GameRound::finishWinnableSearch() {
-    if (searching_.joinable()) {
-        searching_.join();
-        random_.discard(static_cast<uint64_t>(searched_.candidates));
-    } else {
-        searched_ = {};
-    }
+    if (searching_.joinable()) searching_.join();
+    if (searchTaken_) searched_ = {};
+    searchTaken_ = true;
+    random_.discard(static_cast<uint64_t>(searched_.candidates));
     if (searched_.candidates == 0) {
         drawNumber();
         return {shownNumber(), false, 1, 0};

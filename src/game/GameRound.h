@@ -103,4 +103,5 @@ private:
     std::thread searching_;
     Random searchNumbers_;
     DealSearch searched_;
+    bool searchTaken_ = true;  // no search result waits to be taken
 };
