@@ -128,6 +128,7 @@ void Board::resetPlay() {
     selected_ = -1;
     pairs_.clear();
     undoHistory_.clear();
+    redoHistory_.clear();
     solution_.clear();
     forgetWaitingTiles();
     analysisStale_ = false;

@@ -148,12 +148,19 @@ public:
     // selected tile when they match, or deselects. A tile that cannot be taken,
     // or the selected one, counts as empty space.
     void click(int tile);
+    // Takes a matching pair off (a new take: nothing undone can be redone after it).
     void takePair(int a, int b, int direction);
+    // Puts the last pair taken back; it can be redone.
     void undo();
+    // Takes the last undone pair again, with its flight and sounds; refused
+    // during the fly-in. Counts no hint. False when there is nothing to redo.
+    bool redo();
     void clearBoard(bool withEffects);
 
     const std::vector<TilePair>& pairs() const { return pairs_; }
     const std::vector<TilePair>& undoHistory() const { return undoHistory_; }
+    // The pairs undone that can be taken again, the next one last.
+    const std::vector<TilePair>& redoHistory() const { return redoHistory_; }
     int verdict() const { return verdict_; }
     bool won() const { return won_; }
     int selected() const { return selected_; }
@@ -242,6 +249,8 @@ private:
     void runSolver();
     void placeSolution();
     void startFlight(int tile, int direction);
+    // Takes a pair off; takePair and redo differ only in what happens to the redo history.
+    void takeOff(int a, int b, int direction);
 
     // No tile is on its way to the heap any more.
     void forgetWaitingTiles() {
@@ -271,6 +280,7 @@ private:
     int selected_ = -1;
     std::vector<TilePair> pairs_;
     std::vector<TilePair> undoHistory_;
+    std::vector<TilePair> redoHistory_;
     std::vector<TilePair> solution_;
     int verdict_ = kVerdictUnknown;
     bool won_ = false;

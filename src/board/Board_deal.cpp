@@ -24,6 +24,7 @@ bool Board::deal(uint32_t gameNumber, int pairsPerKind, int swapGroup, int faceI
     hintsUsed_ = 0;
     selected_ = -1;
     undoHistory_.clear();
+    redoHistory_.clear();
     solution_.clear();
     pairs_.clear();
     verdict_ = kVerdictUnknown;

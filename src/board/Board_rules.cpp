@@ -224,6 +224,27 @@ void Board::click(int tile) {
 }
 
 void Board::takePair(int a, int b, int direction) {
+    redoHistory_.clear();
+    takeOff(a, b, direction);
+}
+
+bool Board::redo() {
+    if (redoHistory_.empty() || !flyInFinished_) return false;
+    const TilePair pair = redoHistory_.back();
+    // The pair's tiles are back where they were, so they match as they did.
+    const int direction = match(pair.first, pair.second);
+    if (direction < 0) {
+        redoHistory_.clear();
+        return false;
+    }
+    autoplayOn_ = false;
+    hintOn_ = false;
+    redoHistory_.pop_back();
+    takeOff(pair.first, pair.second, direction);
+    return true;
+}
+
+void Board::takeOff(int a, int b, int direction) {
     if (selected_ == a || selected_ == b) selected_ = -1;
     liftTile(a);
     liftTile(b);
@@ -251,6 +272,7 @@ void Board::undo() {
     hintOn_ = false;
     TilePair pair = undoHistory_.back();
     undoHistory_.pop_back();
+    redoHistory_.push_back(pair);
     placeTile(pair.first);
     placeTile(pair.second);
     tilesLeft_ += 2;
@@ -269,6 +291,7 @@ void Board::clearBoard(bool withEffects) {
     selected_ = -1;
     tilesLeft_ = 0;
     undoHistory_.clear();
+    redoHistory_.clear();
     flyInFinished_ = true;
     forgetWaitingTiles();
     bool lifted = false;
@@ -288,6 +311,7 @@ void Board::reassignFaces(const std::vector<FaceSet>& faces) {
     hintOn_ = false;
     selected_ = -1;
     undoHistory_.clear();
+    redoHistory_.clear();
     ++hintsUsed_;
     bool changed = false;
     for (int t = 0; t < tileCount(); ++t) {

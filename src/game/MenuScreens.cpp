@@ -17,6 +17,7 @@ void MenuScreens::bind(CommandTable& table) {
     table.bind("toggleHint", [this] { flow_.hint(false); });
     table.bind("shuffle", [this] { flow_.shuffle(); });
     table.bind("undo", [this] { board_.undo(); });
+    table.bind("redo", [this] { board_.redo(); });
     table.bind("autoPlay", [this] { board_.toggleAutoPlay(); });
     table.bind("dealAgain", [this] {
         music_.nextTrack();
@@ -26,6 +27,7 @@ void MenuScreens::bind(CommandTable& table) {
     table.bindKey(vk::Escape, "inGameMenu");
     table.bindKey(vk::F1, "toggleHint");
     table.bindKey(vk::F2, "undo");
+    table.bindKey(vk::F3, "redo");
     table.bindKey(vk::F5, "dealAgain");
     table.bindKey(vk::F6, "autoPlay");
     table.bindKey(vk::F7, "shuffle");
@@ -60,6 +62,7 @@ void MenuScreens::bind(CommandTable& table) {
     });
     table.bind("onShuffle", thenResume("shuffle"));
     table.bind("onUndo", thenResume("undo"));
+    table.bind("onRedo", thenResume("redo"));
     table.bind("onAutoPlay", thenResume("autoPlay"));
     // From a menu, a new deal takes over the tileset chosen on the new-game screen first.
     table.bind("onRestart", [this, &table] {

@@ -66,6 +66,7 @@ const std::vector<Screen>& screens() {
           {"onUndo", Kind::MenuItem},
           {"onAutoPlay", Kind::MenuItem},
           {"onShuffle", Kind::MenuItem},
+          {"onRedo", Kind::MenuItem},
           {"onRestart", Kind::MenuItem},
           {"onNextGame", Kind::MenuItem},
           {"onNewGameMenu", Kind::MenuItem},
