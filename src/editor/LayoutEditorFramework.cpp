@@ -178,6 +178,9 @@ void LayoutEditorFramework::load(bool silent) {
     bool loaded = false;
     if (safe) {
         gInit().editorLayout = name;
+        // Listed anew, so that a player's copy saved since the start (by this
+        // editor or another program) is loaded rather than the shipped original.
+        gInit().relistLayouts();
         loaded = board_.loadLayout(layoutFilePath(name), kEditGridSize);
     } else {
         gLog().printf("Layout name refused: %zu bytes", name.size());
@@ -213,6 +216,8 @@ bool LayoutEditorFramework::save() {
         setStatus(fillStatus(gLocale().str("e_notsaved"), name));
         return false;
     }
+    // The list knows the file just written: loading the name again opens it.
+    gInit().relistLayouts();
     setStatus(fillStatus(gLocale().str("e_saved"), name));
     return true;
 }

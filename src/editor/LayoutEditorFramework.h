@@ -52,8 +52,9 @@ public:
     void onChar(int ch) override;
     void onEvent(int code, UIControl* sender) override;
 
-    // Loads the layout named in the "layout" box; silent: no status text for
-    // loaded or not found (a tile count left out is always told).
+    // Loads the layout named in the "layout" box, the player's own copy before a
+    // shipped one of that name; silent: no status text for loaded or not found
+    // (a tile count left out is always told).
     void load(bool silent);
     // Saves the layout under the name in the "layout" box; false when nothing
     // was written (odd tile count, a name that would leave the layouts folder,
@@ -61,8 +62,9 @@ public:
     bool save();
     void clear();
 
-    // The file of a layout name: the layouts folder, the name's untranslated
-    // form, ".qlw".
+    // The file of a layout name: the listed layout of the name's untranslated
+    // form (the player's copy where there is one), else the layouts folder, that
+    // name, ".qlw".
     static std::string layoutFilePath(const std::string& name);
 
     // ---- state, for the tests

@@ -22,6 +22,10 @@ public:
     virtual void startNewDealPending() = 0;
     // The configuration's layout is loaded (a preview, not a game).
     virtual void loadCurrentLayout() = 0;
+    // The layouts are listed again, so that one the editor saved meanwhile
+    // shows; the current layout stays the same by name. The screens' layout
+    // lists follow.
+    virtual void relistLayouts() = 0;
     // The configuration's tileset is loaded.
     virtual void loadFaces() = 0;
     // The tileset chosen on the new-game screen becomes the current one.

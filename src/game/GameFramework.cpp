@@ -85,6 +85,8 @@ void GameFramework::rebuildScreensIfAsked() {
 // ---- screens
 
 void GameFramework::showScreen(int screen) {
+    // However the scores screen is left, a name being typed there is kept.
+    if (shown_ == kScreenScores && screen != kScreenScores) scores_.endNameEntry();
     if (screen != kScreenNone) {
         gameState_ = kStateMenus;
         table_.effects().clearTexts();
@@ -100,6 +102,10 @@ void GameFramework::showScreen(int screen) {
 void GameFramework::resume() {
     showScreen(kScreenNone);
     gameState_ = kStatePlaying;
+}
+
+void GameFramework::relistLayouts() {
+    if (gInit().relistLayouts()) screens_.fillLists();
 }
 
 void GameFramework::reloadBackground() { background_.load(gInit().backgroundChoice == 0, gRandom()); }
@@ -398,6 +404,12 @@ void GameFramework::onKeyDown(int key) {
 
 void GameFramework::saveOnQuit() {
     gInit().save();
-    // A ranked result not yet named is kept with the name typed so far.
+    // A game won in this moment, or whose celebration has not yet ranked it,
+    // is ranked now; a ranked result not yet named is kept with the name typed so far.
+    if (gameState_ == kStatePlaying && round_.won()) {
+        gameState_ = kStateWon;
+        celebration_.start();
+    }
+    if (gameState_ == kStateWon) celebration_.rankNow();
     scores_.saveIfPending();
 }

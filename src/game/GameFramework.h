@@ -82,6 +82,7 @@ private:
     void beginGame() override;
     void startNewDealPending() override;
     void loadCurrentLayout() override;
+    void relistLayouts() override;
     void loadFaces() override { table_.loadFaces(); }
     void takeOverChosenTileset() override { table_.takeOverTileset(screens_.get(kScreenNewGame)); }
     void takeSwitches() override { table_.takeSwitches(); }

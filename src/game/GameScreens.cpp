@@ -22,16 +22,20 @@ const bool kArrangedAtLoad[kScreenCount] = {true, false, true, true, true, true,
 GameScreens::GameScreens() = default;
 GameScreens::~GameScreens() = default;
 
+void GameScreens::fillLists() {
+    fillSelectLists(gInit(), gLocale(), [this](const std::string& document) -> UILayout* {
+        for (int s = 0; s < kScreenCount; ++s)
+            if (document == kScreenFiles[s] + 1) return screens_[s].get();
+        return nullptr;
+    });
+}
+
 void GameScreens::load(UIEvent* listener) {
     gLocale().load(gInit().localePath());
     for (int s = 0; s < kScreenCount; ++s) {
         screens_[s] = std::make_unique<UILayout>(listener);
         screens_[s]->loadLayout(gInit().languagePath() + kScreenFiles[s], kArrangedAtLoad[s]);
     }
-    fillSelectLists(gInit(), gLocale(), [this](const std::string& document) -> UILayout* {
-        for (int s = 0; s < kScreenCount; ++s)
-            if (document == kScreenFiles[s] + 1) return screens_[s].get();
-        return nullptr;
-    });
+    fillLists();
     if (auto* version = screens_[kScreenInfo3]->findControlAs<UINamedText>("version")) version->setText(kVersionText);
 }

@@ -31,6 +31,9 @@ public:
     // Loads the locale and every screen of the configuration's language anew;
     // listener gets their controls' events.
     void load(UIEvent* listener);
+    // Fills the screens' selection lists from the catalogues again (after the
+    // layouts were listed anew).
+    void fillLists();
     // A screen (null before the first load).
     UILayout* get(int which) const { return which >= 0 && which < kScreenCount ? screens_[which].get() : nullptr; }
 

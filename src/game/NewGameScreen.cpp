@@ -36,6 +36,7 @@ UILayout* NewGameScreen::screen() const { return screens_.get(kScreenNewGame); }
 
 void NewGameScreen::bind(CommandTable& table) {
     table.bind("onNewGameMenu", [this] {
+        flow_.relistLayouts();
         refresh(true);
         flow_.showScreen(kScreenNewGame);
     });

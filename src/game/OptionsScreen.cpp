@@ -34,6 +34,7 @@ void OptionsScreen::apply() {
 
 void OptionsScreen::bind(CommandTable& table) {
     table.bind("onOptions", [this] {
+        flow_.relistLayouts();
         fill();
         flow_.showScreen(kScreenOptions);
     });

@@ -317,7 +317,8 @@ void ScoreTable::fillScreen(UILayout* screen, const std::string& layoutKey, int 
         const ScoreEntry* entry = filled ? &group[static_cast<size_t>(row)] : nullptr;
         const std::string texts[4] = {
             filled ? entry->name : std::string(),
-            filled ? std::to_string(entry->gameNumber) : std::string(),
+            // Game numbers are unsigned 32-bit, as the panel and the new-game screen show them.
+            filled ? std::to_string(static_cast<uint32_t>(entry->gameNumber)) : std::string(),
             filled ? std::to_string(entry->hintsUsed) : std::string(),
             filled ? formatScoreTime(entry->seconds) : std::string(),
         };

@@ -45,10 +45,10 @@ class UILayout;
 
 // One finished game in the table.
 struct ScoreEntry {
-    std::string name;  // empty until the winner names it
-    int32_t gameNumber = 0;
-    int32_t hintsUsed = 0;  // hints shown plus pairs taken by automatic play
-    int32_t seconds = 0;    // playing time in whole seconds
+    std::string name;        // empty until the winner names it
+    int32_t gameNumber = 0;  // the unsigned 32-bit number, stored in its bits (shown unsigned)
+    int32_t hintsUsed = 0;   // hints shown plus pairs taken by automatic play
+    int32_t seconds = 0;     // playing time in whole seconds
 
     bool operator==(const ScoreEntry&) const = default;
 };
@@ -90,8 +90,8 @@ public:
     void setWinnerName(const std::string& name);
 
     // Writes a layout's table into a score screen: the layout list (control 0)
-    // selects layoutIndex, the ten rows get the results, rows without one are
-    // emptied. A layout without results gets an empty group (saved as such).
+    // selects layoutIndex, the ten rows get the results (game numbers unsigned),
+    // rows without one are emptied. A layout without results gets an empty group (saved as such).
     // Every name cell is shown again and the name box hidden; a name entry still
     // open on the screen is ended first, so a typed name is never dropped.
     void fillScreen(UILayout* screen, const std::string& layoutKey, int layoutIndex);

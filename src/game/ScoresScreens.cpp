@@ -17,6 +17,7 @@ void ScoresScreens::endNameEntry() { gScores().endNameEntry(entryScreen()); }
 
 void ScoresScreens::beginNameEntry() {
     if (flow_.shownScreen() == kScreenScores) return;
+    flow_.relistLayouts();
     gScores().beginNameEntry(entryScreen(), scoreKey(gInit()), gInit().layoutIndex);
     flow_.showScreen(kScreenScores);
 }
@@ -25,6 +26,7 @@ void ScoresScreens::saveIfPending() { gScores().saveIfPending(entryScreen()); }
 
 void ScoresScreens::bind(CommandTable& table) {
     table.bind("onScores", [this] {
+        flow_.relistLayouts();
         gScores().fillScreen(screens_.get(kScreenViewScores), scoreKey(gInit()), gInit().layoutIndex);
         flow_.showScreen(kScreenViewScores);
     });
@@ -44,14 +46,23 @@ void ScoresScreens::bind(CommandTable& table) {
         flow_.keepNumberWinnable();
         flow_.beginGame();
     });
-    table.bindSelection("scoreLayout", [this] {
-        // Either score screen: its list shows another layout's table.
-        const int which = flow_.shownScreen() == kScreenScores ? kScreenScores : kScreenViewScores;
-        UILayout* screen = screens_.get(which);
-        if (which == kScreenScores) endNameEntry();
-        auto* list = screen ? screen->findControlAs<UISelect>("scoreLayout") : nullptr;
-        if (!list) return;
-        const int index = list->selectedIndex();
-        gScores().fillScreen(screen, displayName(gInit().layouts, index), index);
-    });
+    table.bindSelection("scoreLayout", [this] { layoutPicked(); });
+}
+
+void ScoresScreens::layoutPicked() {
+    const int which = flow_.shownScreen() == kScreenScores ? kScreenScores : kScreenViewScores;
+    UILayout* screen = screens_.get(which);
+    // The typed name goes with the result it was typed for, before the table changes.
+    if (which == kScreenScores) endNameEntry();
+    auto* list = screen ? screen->findControlAs<UISelect>("scoreLayout") : nullptr;
+    if (!list) return;
+    const int index = list->selectedIndex();
+    if (index >= 0 && index < gInit().layouts.count() && index != gInit().layoutIndex) {
+        gInit().layoutIndex = index;
+        flow_.loadCurrentLayout();
+        // "Play it again" after a win deals the number on this layout: in
+        // winnable games, one whose deal there has a line.
+        if (which == kScreenScores) flow_.keepNumberWinnable();
+    }
+    gScores().fillScreen(screen, scoreKey(gInit()), gInit().layoutIndex);
 }

@@ -61,7 +61,15 @@ void WinCelebration::setTexts(std::string congratulation, std::string newScore) 
 
 void WinCelebration::start() {
     timer_ = 0;
+    ranked_ = false;
+    qualified_ = false;
     fireworksLeft_ = 0;
+}
+
+void WinCelebration::rankNow() {
+    if (ranked_) return;
+    ranked_ = true;
+    qualified_ = gScores().addResult(scoreKey(gInit()), round_.number(), board_.hintsUsed(), round_.elapsedMs() / 1000);
 }
 
 void WinCelebration::update(float step) {
@@ -86,8 +94,7 @@ void WinCelebration::fire(int stage) {
     };
     switch (stage) {
         case 0:
-            qualified_ =
-                gScores().addResult(scoreKey(gInit()), round_.number(), board_.hintsUsed(), round_.elapsedMs() / 1000);
+            rankNow();
             showText(congratulation_, 500);
             if (qualified_) {
                 fireworksLeft_ = 50;

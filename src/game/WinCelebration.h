@@ -3,7 +3,8 @@
 // win sound and fireworks (many for a ranked result, a few otherwise); at 4 s a
 // ranked result is announced; at 6.5 s an unranked game goes to the end menu;
 // at 9.5 s a ranked one to the name entry; at 60 s either, if still waiting.
-// A click, Escape or Space after the first 1.1 s skips to the last mark.
+// A click, Escape or Space after the first 1.1 s skips to the last mark. A
+// quit before the first mark ranks the result at once, so no win is lost.
 #pragma once
 
 #include <string>
@@ -39,6 +40,9 @@ public:
     // A click, Escape or Space: after the first 1.1 s, straight to the last mark.
     // False when it was too early to skip.
     bool skip();
+    // Offers the result to the best results now if the first mark has not yet
+    // done so (the game is quitting); the first mark then ranks nothing again.
+    void rankNow();
 
     float timer() const { return timer_; }
     bool qualified() const { return qualified_; }
@@ -59,6 +63,7 @@ private:
     std::string congratulation_, newScore_;
 
     float timer_ = 0;
+    bool ranked_ = false;  // the result of this win was offered to the best results
     bool qualified_ = false;
     int fireworksLeft_ = 0;
     float countdown_ = 0, mean_ = 0, spread_ = 0;

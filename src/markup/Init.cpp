@@ -1,6 +1,8 @@
 #include "markup/Init.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/Random.h"
 #include "markup/ColorText.h"
@@ -13,6 +15,13 @@ namespace {
 float volumeOr(float value, float fallback) {
     if (!std::isfinite(value)) return fallback;
     return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+}
+
+// Every entry's full path, to tell whether a listing changed.
+std::vector<std::string> pathsOf(const Catalogue& catalogue) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < catalogue.count(); ++i) paths.push_back(catalogue.path(i));
+    return paths;
 }
 
 }  // namespace
@@ -37,11 +46,23 @@ Init::Init() {
 
 void Init::scanCatalogues() {
     languages.build("ui\\*", Catalogue::Folders);
+    listLayouts();
+    backgrounds.build("backgrounds\\*", Catalogue::Files);
+    tilesets.build("tilesets\\*.yml", Catalogue::Files);
+}
+
+void Init::listLayouts() {
     layouts.build("layouts\\*.qlw", Catalogue::Files);
     const std::string& data = fileLocations().data;
     if (!data.empty()) layouts.overlay(data + "layouts\\*.qlw", Catalogue::Files);
-    backgrounds.build("backgrounds\\*", Catalogue::Files);
-    tilesets.build("tilesets\\*.yml", Catalogue::Files);
+}
+
+bool Init::relistLayouts() {
+    const std::string current = layouts.name(layoutIndex);
+    const std::vector<std::string> before = pathsOf(layouts);
+    listLayouts();
+    if (!current.empty()) layoutIndex = layouts.find(current, 0);
+    return pathsOf(layouts) != before;
 }
 
 void Init::load(const std::string& name) {

@@ -37,6 +37,11 @@ public:
     // player saved (the "layouts" folder of fileLocations().data), each in place
     // of the shipped one of its name.
     void scanCatalogues();
+    // Lists the layouts again as scanCatalogues does (a layout saved meanwhile
+    // joins the list, a player's copy takes the place of the shipped one); the
+    // current layout stays the same by name (the first one when it is gone).
+    // True when the list changed.
+    bool relistLayouts();
 
     // Remembers the name, parses the file if it opens (a missing file leaves the
     // values of the last parse, the defaults at first) and fills the fields.
@@ -114,6 +119,9 @@ protected:
     bool onError(const std::string& message) override;
 
 private:
+    // The shipped layouts, and in an installed copy the player's over them.
+    void listLayouts();
+
     int errorCount_ = 0;
     int firstErrorLine_ = 0;
     std::string firstError_;

@@ -9,6 +9,7 @@
 
 #include "EditorFixture.h"
 #include "board/Arcball.h"
+#include "platform/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -211,6 +212,48 @@ TEST_F(EditorTest, TheSaveButtonAndF2SaveTheLayoutShown) {
     EXPECT_FALSE(fs::exists("layouts/Default.qlw"));
     ASSERT_TRUE(check.loadLayout("layouts/default.qlw", 20));
     EXPECT_EQ(check.tileCount(), 2);
+}
+
+// An installed copy: saving a shipped layout writes the player's copy, and
+// from then on loading the name opens that copy, so the next save adds to the
+// player's work rather than to the shipped original.
+TEST_F(EditorTest, AnInstalledCopyLoadsThePlayersCopyAfterASave) {
+    struct Locations {
+        explicit Locations(const std::string& data) {
+            FileLocations player;
+            player.data = data;
+            setFileLocations(player);
+        }
+        ~Locations() { setFileLocations({}); }
+    } locations(folder.path() + "/data/");
+    const std::string mine = fileLocations().data + "layouts\\default.qlw";
+    start();
+    ASSERT_EQ(editor().board().tileCount(), 144) << "the shipped default";
+    Board check(gRandom());
+    auto tilesIn = [&check](const std::string& path) { return check.loadLayout(path, 20) ? check.tileCount() : -1; };
+
+    key(vk::F4);
+    cursorTo(0, 0, 0);
+    key(vk::Space);
+    key(vk::Right, 2);
+    key(vk::Space);
+    key(vk::F2);
+    ASSERT_EQ(editor().statusText(), text("e_saved", "default"));
+    EXPECT_EQ(tilesIn(mine), 2);
+    EXPECT_EQ(tilesIn("layouts\\default.qlw"), 144) << "the shipped file is never written";
+    EXPECT_EQ(gInit().layouts.path(gInit().layouts.find("default", -1)), mine) << "the list knows the saved file";
+
+    key(vk::F4);
+    key(vk::F3);
+    EXPECT_EQ(editor().statusText(), text("e_loaded", "default"));
+    EXPECT_EQ(editor().board().tileCount(), 2) << "the player's copy is loaded";
+    key(vk::Right, 2);
+    key(vk::Space);
+    key(vk::Right, 2);
+    key(vk::Space);
+    key(vk::F2);
+    EXPECT_EQ(tilesIn(mine), 4) << "the second save adds to the player's work";
+    EXPECT_EQ(tilesIn("layouts\\default.qlw"), 144);
 }
 
 // Names that would lead out of the layouts folder: the load finds nothing, the

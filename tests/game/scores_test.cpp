@@ -398,6 +398,18 @@ TEST_F(ScoreScreenTest, FillsTheRowsAndEmptiesTheRest) {
     for (int column = 0; column < 4; ++column) EXPECT_EQ(cellText(0, column), "");
 }
 
+// Game numbers are unsigned 32-bit: those of 2^31 and above are shown as the
+// panel and the new-game screen show them, never negative.
+TEST_F(ScoreScreenTest, GameNumbersAreShownUnsigned) {
+    const uint32_t numbers[] = {0u, 2147483647u, 2147483648u, 3000000000u, 4294967295u};
+    std::vector<ScoreEntry> results;
+    for (uint32_t number : numbers) results.push_back(entry("N", static_cast<int32_t>(number), 0, 1));
+    loadGroups(table, {{"Castle", results}}, "scores.dat");
+    table.fillScreen(&screen, "Castle", 1);
+    for (size_t row = 0; row < std::size(numbers); ++row)
+        EXPECT_EQ(cellText(static_cast<int>(row), 1), std::to_string(numbers[row]));
+}
+
 TEST_F(ScoreScreenTest, NameEntryOpensOverTheNewRowAndSavesTheName) {
     ASSERT_TRUE(table.addResult("Castle", 13, 0, 100));  // between Ann and Bo
     ASSERT_EQ(table.lastPosition(), 1);

@@ -124,6 +124,29 @@ TEST_F(UserFilesTest, AnInstalledCopyKeepsTheConfigurationAndLayoutsInThePlayers
     EXPECT_FALSE(fs::exists("config.yml"));
 }
 
+// Layouts saved while the program runs join the list when it is made again; the
+// current layout stays the same by name, and the first one when it is gone.
+TEST_F(UserFilesTest, ListingTheLayoutsAgainKeepsTheCurrentOneByName) {
+    setFileLocations(user_);
+    Init init;
+    init.splash = &splash_;
+    init.layoutIndex = init.layouts.find("pyramid", -1);
+    ASSERT_EQ(init.layoutIndex, 1);
+    EXPECT_FALSE(init.relistLayouts()) << "nothing new";
+
+    touch(root_ / "data/layouts/Castle.qlw");
+    touch(root_ / "data/layouts/default.qlw", "mine");
+    EXPECT_TRUE(init.relistLayouts());
+    ASSERT_EQ(init.layouts.count(), 3);
+    EXPECT_EQ(init.layouts.name(init.layoutIndex), "pyramid");
+    EXPECT_EQ(init.layouts.path(init.layouts.find("default", -1)), user_.data + "layouts\\default.qlw")
+        << "the player's copy in place of the shipped one";
+
+    fs::remove("layouts/pyramid.qlw");
+    EXPECT_TRUE(init.relistLayouts());
+    EXPECT_EQ(init.layoutIndex, 0);
+}
+
 TEST_F(UserFilesTest, FromABuildFolderEverythingStaysInTheWorkingFolder) {
     touch(root_ / "data/layouts/Castle.qlw");
     Init init;
