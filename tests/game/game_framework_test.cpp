@@ -3,11 +3,14 @@
 // the typed game number and quitting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "GameFrameworkFixture.h"
+#include "game/InfoPanel.h"
 #include "ui/UITextControls.h"
 
 namespace {
@@ -363,6 +366,48 @@ TEST_F(GameFrameworkTest, AMaximisedWindowKeepsTheSizeItHadBeforeInTheConfigurat
     game().maximized = false;
     game().onResize(900, 700);
     EXPECT_FALSE(gInit().maximize);
+}
+
+// The information panel is drawn in the UI's screen units, its bottom right
+// corner in the window's and its shape the same in a window of any shape.
+TEST_F(GameFrameworkTest, TheInformationPanelKeepsItsShapeAndTheWindowsBottomRightCorner) {
+    newGameOn("default");
+    struct Window {
+        int width, height;
+    };
+    for (const Window& w : {Window{800, 600}, Window{1024, 768}, Window{1920, 1080}, Window{1000, 1000}}) {
+        SCOPED_TRACE(std::to_string(w.width) + "x" + std::to_string(w.height));
+        game().width = w.width;
+        game().height = w.height;
+        game().onResize(w.width, w.height);
+        auto& gpu = static_cast<gpu::NullDevice&>(game().device()->gpu());
+        gpu.reset();
+        frame(20);
+        const gpu::DrawRecord* strip = nullptr;
+        for (const gpu::DrawRecord& d : gpu.draws)
+            if (d.primitive == gpu::Primitive::TriangleStrip && d.vertices.size() == 6 * sizeof(InfoPanel::Vertex))
+                strip = &d;
+        ASSERT_NE(strip, nullptr) << "the panel's backdrop";
+        InfoPanel::Vertex corners[6];
+        std::memcpy(corners, strip->vertices.data(), sizeof corners);
+        // Window pixels of a panel point.
+        auto pixel = [&](const InfoPanel::Vertex& v) {
+            const Vec3 p = strip->projection.transformPoint(Vec3(v.x, v.y, 0));
+            return Vec3((p.x + 1) / 2 * static_cast<float>(w.width), (1 - p.y) / 2 * static_cast<float>(w.height), 0);
+        };
+        // Corners 4 and 5 are the right edge, 0 and 1 the left; even ones the bottom.
+        const Vec3 bottomRight = pixel(corners[4]), topRight = pixel(corners[5]), bottomLeft = pixel(corners[0]);
+        EXPECT_NEAR(bottomRight.x, static_cast<float>(w.width), 0.01f);
+        EXPECT_NEAR(bottomRight.y, static_cast<float>(w.height), 0.01f);
+        // One scale for both axes: the panel's width to height as in its own units.
+        const float unitsWide = corners[4].x - corners[0].x, unitsHigh = corners[4].y - corners[5].y;
+        ASSERT_GT(unitsHigh, 0);
+        const float pixelsWide = bottomRight.x - bottomLeft.x, pixelsHigh = bottomRight.y - topRight.y;
+        EXPECT_NEAR(pixelsWide / pixelsHigh, unitsWide / unitsHigh, 0.01f);
+        // The screens' scale: the 800 x 600 box fits the window.
+        const float scale = std::min(static_cast<float>(w.width) / 800.0f, static_cast<float>(w.height) / 600.0f);
+        EXPECT_NEAR(pixelsHigh, unitsHigh * scale, 0.01f);
+    }
 }
 
 TEST_F(GameFrameworkTest, ArrowKeysTurnTheHeapAboutTheScreensAxesWhateverItsTurn) {
