@@ -18,10 +18,32 @@ namespace {
 TEST_F(GameFrameworkTest, StartsWithThePicturesAndEscapeLeadsToTheMainMenu) {
     EXPECT_EQ(game().gameState(), kStateStartup);
     EXPECT_EQ(game().shownScreen(), kScreenNone);
-    // F10 does nothing during the pictures.
-    game().onKeyDown(vk::F10);
-    EXPECT_FALSE(std::filesystem::exists("config.yml"));
     toMainMenu();
+}
+
+// A click cuts the current start-up picture short, as a key does; F10 quits
+// while they show, as it does everywhere.
+TEST_F(GameFrameworkTest, AClickAdvancesTheStartUpPicturesAndF10Quits) {
+    frame(20);
+    const SplashPlayer* pictures = game().startupPictures();
+    ASSERT_NE(pictures, nullptr);
+    ASSERT_FALSE(pictures->ended()) << "the shipped configuration's pictures";
+    ASSERT_EQ(pictures->index(), 0u);
+    ASSERT_EQ(pictures->phase(), SplashPlayer::kFadingIn);
+    game().onMouseDown(1, 100, 100);
+    game().onMouseUp(1, 100, 100);
+    EXPECT_EQ(pictures->phase(), SplashPlayer::kFadingOut);
+    // Faded out, the next picture comes; the pictures go on (a click is not Escape).
+    for (int i = 0; i < 200 && pictures->index() == 0; ++i) frame(20);
+    EXPECT_EQ(pictures->index(), 1u);
+    EXPECT_EQ(game().gameState(), kStateStartup);
+
+    game().running = true;
+    game().onKeyDown(vk::F10);
+    EXPECT_TRUE(std::filesystem::exists("config.yml")) << "quitting saves the configuration";
+    // No music plays: the fade is over at the next frame.
+    frame(20);
+    EXPECT_FALSE(game().running);
 }
 
 TEST_F(GameFrameworkTest, FunctionKeysActOnlyWhilePlaying) {
