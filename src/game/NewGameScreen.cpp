@@ -117,9 +117,10 @@ void NewGameScreen::previewChosenLayout() {
 void NewGameScreen::showDealMessage(bool dealt) {
     UILayout* newGame = screen();
     if (auto* message = newGame ? newGame->findControlAs<UINamedText>("message") : nullptr)
-        message->setText(!dealt             ? cannotDealText(board_.tileCount())
-                         : noWinnableFound_ ? gLocale().str("no_winnable_deal")
-                                            : std::string());
+        message->setText(!dealt && !round_.hasFaces() ? gLocale().str("no_tileset_faces")
+                         : !dealt                     ? cannotDealText(board_.tileCount())
+                         : noWinnableFound_           ? gLocale().str("no_winnable_deal")
+                                                      : std::string());
     // The deal's verdict beside the preview, a typed number's too.
     if (auto* verdict = newGame ? newGame->findControlAs<UINamedText>("verdict") : nullptr) {
         static const char* const kKeys[] = {"verdict_lost", "verdict_winnable", "verdict_unknown"};

@@ -277,9 +277,10 @@ TEST(ScreenLanguages, EveryLocaleHoldsTheSameTexts) {
         std::set<std::string> names;
         for (const auto& [name, text] : gLocale().strings())
             if (!text.empty()) names.insert(name);
-        for (const char* needed : {"random_bg", "congratulation", "new_score", "cannot_deal", "shuffle_failed",
-                                   "no_winnable_deal", "verdict_winnable", "verdict_lost", "verdict_unknown", "i_game",
-                                   "i_tiles", "i_pairs", "i_win", "i_time", "i_win_no", "i_win_yes", "i_win_unknown"})
+        for (const char* needed :
+             {"random_bg", "congratulation", "new_score", "cannot_deal", "no_tileset_faces", "shuffle_failed",
+              "no_winnable_deal", "verdict_winnable", "verdict_lost", "verdict_unknown", "i_game", "i_tiles", "i_pairs",
+              "i_win", "i_time", "i_win_no", "i_win_yes", "i_win_unknown"})
             EXPECT_TRUE(names.count(needed)) << language << " lacks " << needed;
         if (first) reference = names;
         EXPECT_EQ(names, reference) << language;

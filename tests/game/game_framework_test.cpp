@@ -491,6 +491,65 @@ TEST_F(GameFrameworkTest, AnUndealableLayoutIsNeverStarted) {
     }
 }
 
+// A tileset document that names no face picture leaves no faces: the game
+// refuses to deal (every two free tiles would match), and the new-game
+// screen says why.
+TEST_F(GameFrameworkTest, ATilesetWithoutAPictureIsNeverDealt) {
+    toMainMenu();
+    // The tilesets folder of the test's own: the shipped files, with Buddy's
+    // document replaced by one without a picture.
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::read_symlink("tilesets");
+    fs::remove("tilesets");
+    fs::create_directory("tilesets");
+    for (const fs::directory_entry& entry : fs::directory_iterator(shipped))
+        if (entry.path().filename() != "buddy.yml")
+            fs::create_symlink(entry.path(), fs::path("tilesets") / entry.path().filename());
+    std::ofstream("tilesets/buddy.yml") << "<tileset>\n  <thumbnail filename=\"buddy_thumb.tga\"/>\n</tileset>\n";
+
+    chooseLayout("zz_pair");
+    ASSERT_TRUE(game().command("onNewGameMenu"));
+    auto* tilesets = game().screen(kScreenNewGame)->findControlAs<UISelect>("gameTileset");
+    ASSERT_NE(tilesets, nullptr);
+    const int buddy = gInit().tilesets.find("buddy", -1), other = gInit().tilesets.find("celestial", -1);
+    ASSERT_GE(buddy, 0);
+    ASSERT_GE(other, 0);
+    // Another tileset first, so that choosing Buddy reads its document again.
+    for (int chosen : {other, buddy}) {
+        tilesets->setIndex(chosen);
+        game().onEvent(kEventSelectionChanged, tilesets);
+    }
+    ASSERT_EQ(gInit().tilesetIndex, buddy);
+    EXPECT_EQ(game().faceCount(), 0);
+
+    auto* message = game().screen(kScreenNewGame)->findControlAs<UINamedText>("message");
+    ASSERT_NE(message, nullptr);
+    const std::string why = gLocale().str("no_tileset_faces");
+    ASSERT_FALSE(why.empty()) << "the locale names it";
+    for (const char* command : {"onNewGame", "onRestart"}) {
+        SCOPED_TRACE(command);
+        const int played = game().gamesPlayed();
+        message->setText("");
+        ASSERT_TRUE(game().command(command));
+        for (int i = 0; i < 300 && game().gameState() == kStateNewDeal; ++i) frame(20);
+        EXPECT_EQ(game().gameState(), kStateMenus);
+        EXPECT_EQ(game().gamesPlayed(), played);
+        EXPECT_EQ(game().shownScreen(), kScreenNewGame);
+        EXPECT_EQ(message->text(), why);
+    }
+    // The preview of the new-game screen says so too.
+    message->setText("");
+    ASSERT_TRUE(game().command("randomSeed"));
+    EXPECT_EQ(message->text(), why);
+
+    // Another tileset deals again.
+    tilesets->setIndex(other);
+    game().onEvent(kEventSelectionChanged, tilesets);
+    ASSERT_TRUE(game().command("onNewGame"));
+    EXPECT_EQ(game().gameState(), kStatePlaying);
+    EXPECT_GT(game().faceCount(), 1);
+}
+
 TEST_F(GameFrameworkTest, TheTypedGameNumberIsAnUnsignedNumberOfDigitsOnly) {
     toMainMenu();
     ASSERT_TRUE(game().command("onNewGameMenu"));
