@@ -128,7 +128,10 @@ void NewGameScreen::showDealMessage(bool dealt) {
     }
 }
 
-void NewGameScreen::showLayoutInfo() { ::showLayoutInfo(screen(), board_); }
+void NewGameScreen::showLayoutInfo() {
+    ::showLayoutInfo(screen(), board_,
+                     layoutDescription(gInit(), gInit().layoutIndex, gLocale(), board_.description()));
+}
 
 void NewGameScreen::drawPreview(XDevice& device, BoardScene& scene, HeapView& heap, float step) {
     if (board_.tileCount() == 0) return;

@@ -641,6 +641,35 @@ TEST_F(GameFrameworkTest, ALanguageSwitchRebuildsTheScreensInTheNewLanguage) {
     EXPECT_EQ(again->selectedIndex(), german) << "the options screen is filled again";
 }
 
+// The new-game screen describes a shipped layout in the player's language; a
+// layout of the player's own keeps the description its file holds.
+TEST_F(GameFrameworkTest, TheNewGameScreenDescribesAShippedLayoutInThePlayersLanguage) {
+    toMainMenu();
+    ASSERT_TRUE(game().command("onOptions"));
+    auto* language = game().screen(kScreenOptions)->findControlAs<UISelect>("language");
+    ASSERT_NE(language, nullptr);
+    language->setIndex(gInit().languages.find("german", -1));
+    ASSERT_TRUE(game().command("onOptionsApply"));
+    frame(20);
+    ASSERT_EQ(gLocale().str("i_game"), "Spiel: ");
+
+    auto description = [this] {
+        auto* text = game().screen(kScreenNewGame)->findControlAs<UINamedText>("descr");
+        return text ? text->text() : std::string("(no description)");
+    };
+    chooseLayout("default");
+    ASSERT_TRUE(game().command("onNewGameMenu"));
+    const std::string german = gLocale().str("layout_default");
+    EXPECT_FALSE(german.empty());
+    EXPECT_EQ(description(), german);
+    EXPECT_NE(description(), game().board().description()) << "the file's text is English";
+
+    game().showScreen(kScreenMainMenu);
+    chooseLayout("zz_cube");
+    ASSERT_TRUE(game().command("onNewGameMenu"));
+    EXPECT_EQ(description(), game().board().description());
+}
+
 // A board that was cleared for a new deal has no tiles left, yet playing on
 // it (here: resumed while the new deal still waits) is no win.
 TEST_F(GameFrameworkTest, PlayingABoardThatWasNotDealtIsNeverAWin) {
