@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -266,6 +267,19 @@ TEST(ScreenLanguages, GermanDocumentsAreIso88591WithUmlauts) {
         }
     }
     EXPECT_GT(umlauts, 20);
+}
+
+// Keys in German texts are named as a German keyboard names them: Esc and
+// Eingabetaste, not Escape and Enter.
+TEST(ScreenLanguages, GermanTextsNameKeysTheGermanWay) {
+    const std::regex english(R"re(\b(Escape|Enter|Return|Space|Backspace)\b)re");
+    for (const std::string& file : listFiles(gameDir() / "ui/german")) {
+        const std::string words = wordsOf(gameDir() / "ui/german" / file);
+        std::smatch found;
+        EXPECT_FALSE(std::regex_search(words, found, english)) << file << ": " << found.str();
+    }
+    EXPECT_NE(wordsOf(gameDir() / "ui/german/scores.yml").find("Eingabetaste"), std::string::npos);
+    EXPECT_NE(wordsOf(gameDir() / "ui/german/info2.yml").find("Esc"), std::string::npos);
 }
 
 // Every text the game asks the locale for exists in every language.
