@@ -11,12 +11,7 @@ case "$mode" in
   play)
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build build
-    if [[ -x build/game/tessara ]]; then
-      exec build/game/tessara "${@:2}"
-    fi
-    # Until the window exists, show a real deal and a whole automatic game.
-    build/game/tessara-board deal build/game/layouts/default.qlw 1
-    exec build/game/tessara-board play build/game/layouts/default.qlw 1
+    exec build/game/tessara "${@:2}"
     ;;
   test)
     exec scripts/test-all.sh "${@:2}"

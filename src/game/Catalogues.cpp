@@ -169,7 +169,14 @@ void showThumbnail(UILayout* newGame, const Init& config, TilesetLoader& loader)
     picture->setTexture(config.tilesets.prefix() + loader.thumbnailFile());
 }
 
-void showLayoutInfo(UILayout* newGame, const Board& board) {
+std::string layoutDescription(const Init& config, int index, YLocale& locale, const std::string& fileText) {
+    if (index < 0 || index >= config.layouts.count() || config.layouts.folder(index) != kShippedLayoutsFolder)
+        return fileText;
+    const std::string& text = locale.str("layout_" + config.layouts.name(index));
+    return text.empty() ? fileText : text;
+}
+
+void showLayoutInfo(UILayout* newGame, const Board& board, const std::string& description) {
     if (!newGame) return;
     if (auto* tiles = newGame->findControlAs<UINamedText>("tiles")) {
         char text[16];
@@ -177,7 +184,7 @@ void showLayoutInfo(UILayout* newGame, const Board& board) {
         tiles->setText(text);
     }
     if (auto* author = newGame->findControlAs<UINamedText>("author")) author->setText(board.author());
-    if (auto* descr = newGame->findControlAs<UINamedText>("descr")) descr->setText(board.description());
+    if (auto* descr = newGame->findControlAs<UINamedText>("descr")) descr->setText(description);
 }
 
 void chooseNextLayout(Init& config) {

@@ -12,7 +12,10 @@
 //   loadTileset(config, loader, faces)
 //                                   the configuration's current tileset -> faces with bumps
 //   showThumbnail(newGame, config, loader)
-//   showLayoutInfo(newGame, board)  "tiles", "author", "descr"
+//   layoutDescription(config, i, locale, fileText)
+//                                   a shipped layout's text in the player's language
+//   showLayoutInfo(newGame, board, description)
+//                                   "tiles", "author", "descr"
 //   takeOverTileset(config, newGame, loader, faces)
 //                                   the tileset picked on the new-game screen becomes
 //                                   the current one (reloaded only when it changed)
@@ -145,9 +148,20 @@ void showThumbnail(UILayout* newGame, const Init& config, TilesetLoader& loader)
 // current one; nothing changes without layouts.
 void chooseNextLayout(Init& config);
 
-// On the new-game screen: "tiles" gets the layout's tile count, "author" and
-// "descr" its author and description. Missing controls are skipped.
-void showLayoutInfo(UILayout* newGame, const Board& board);
+// The folder of the shipped layouts (an installed copy keeps the player's
+// own in another).
+inline constexpr const char* kShippedLayoutsFolder = "layouts\\";
+
+// The description of layout entry index in the player's language: a shipped
+// layout's is the locale's text "layout_<name>" (the entry's catalogue name),
+// when the locale has one; a layout the player made, a player's copy of a
+// shipped one (saved in the player's folder) and a layout the locale does not
+// describe show the description their file holds, fileText.
+std::string layoutDescription(const Init& config, int index, YLocale& locale, const std::string& fileText);
+
+// On the new-game screen: "tiles" gets the layout's tile count, "author" its
+// author and "descr" the description given. Missing controls are skipped.
+void showLayoutInfo(UILayout* newGame, const Board& board, const std::string& description);
 
 // When the tileset selected in "gameTileset" differs from the configuration's
 // current one, it becomes the current one and loadTileset runs. True when the

@@ -351,7 +351,10 @@ void GameFramework::onMouseMove(int x, int y) {
 void GameFramework::onMouseDown(int button, int x, int y) {
     pointerX_ = x;
     pointerY_ = y;
-    if (gameState_ == kStateMenus) {
+    if (gameState_ == kStateStartup) {
+        // A click cuts the current picture short, as a key does.
+        if (intro_) intro_->advance();
+    } else if (gameState_ == kStateMenus) {
         host_.mouseDown(button, x, y);
     } else if (gameState_ == kStateWon) {
         celebration_.skip();
@@ -360,7 +363,6 @@ void GameFramework::onMouseDown(int button, int x, int y) {
         pickAtPointer();
         table_.board().click(table_.scene().hover());
     }
-    // The start-up pictures advance as they are drawn (drawStartup).
 }
 
 void GameFramework::onMouseUp(int button, int x, int y) {
@@ -376,8 +378,12 @@ void GameFramework::onChar(int ch) {
 
 void GameFramework::onKeyDown(int key) {
     if (gameState_ == kStateStartup) {
-        // Escape ends the pictures, any other key cuts the current one short.
-        if (intro_) key == vk::Escape ? intro_->skip() : intro_->advance();
+        // F10 quits, as everywhere; Escape ends the pictures, any other key
+        // cuts the current one short.
+        if (key == vk::F10)
+            onExit();
+        else if (intro_)
+            key == vk::Escape ? intro_->skip() : intro_->advance();
         return;
     }
     // While playing, the keys of the command table run their commands.

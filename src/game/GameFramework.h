@@ -57,6 +57,8 @@ public:
     BoardScene& scene() { return table_.scene(); }
     GameEffects& effects() { return table_.effects(); }
     UILayout* screen(int which) const { return screens_.get(which); }
+    // The start-up pictures while they show; null once they are over.
+    const SplashPlayer* startupPictures() const { return intro_.get(); }
     // Face pictures of the current tileset (what a deal draws its symbols from).
     int faceCount() const { return table_.faces().count(); }
     // The deep solver following the game in play.

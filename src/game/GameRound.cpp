@@ -1,6 +1,5 @@
 #include "game/GameRound.h"
 
-#include <algorithm>
 #include <chrono>
 
 #include "app/HeapView.h"
@@ -23,7 +22,11 @@ GameRound::GameRound(Board& board, const TileFaces& faces, Random& random)
 
 void GameRound::drawNumber() { number_ = random_.draw(); }
 
-bool GameRound::deal() { return board_.deal(shownNumber(), kPairsPerKind, kSwapGroup, std::max(1, faces_.count())); }
+bool GameRound::hasFaces() const { return faces_.count() > 0; }
+
+// Without faces every tile would bear the same symbol and any two free tiles
+// would match: no game is dealt.
+bool GameRound::deal() { return hasFaces() && board_.deal(shownNumber(), kPairsPerKind, kSwapGroup, faces_.count()); }
 
 bool GameRound::dealWithRetries() {
     if (!deal()) return false;
@@ -86,11 +89,11 @@ DealSearch GameRound::search(Random& numbers, int faces) {
 }
 
 DealSearch GameRound::pickWinnableNumber(const std::string& layoutPath) {
-    if (!loadScratch(layoutPath)) {
+    if (!hasFaces() || !loadScratch(layoutPath)) {
         drawNumber();
         return {shownNumber(), false, 1, 0};
     }
-    DealSearch result = search(random_, std::max(1, faces_.count()));
+    DealSearch result = search(random_, faces_.count());
     number_ = static_cast<int32_t>(result.number);
     return result;
 }
@@ -98,12 +101,12 @@ DealSearch GameRound::pickWinnableNumber(const std::string& layoutPath) {
 void GameRound::beginWinnableSearch(const std::string& layoutPath) {
     searched_ = {};
     searchTaken_ = true;
-    if (!loadScratch(layoutPath)) return;
+    if (!hasFaces() || !loadScratch(layoutPath)) return;
     searchTaken_ = false;
     // The thread draws from a copy; the generator itself moves on by as many
     // draws when the search is taken.
     searchNumbers_ = random_;
-    const int faces = std::max(1, faces_.count());
+    const int faces = faces_.count();
     searching_ = std::thread([this, faces] { searched_ = search(searchNumbers_, faces); });
 }
 
@@ -121,7 +124,7 @@ DealSearch GameRound::finishWinnableSearch() {
 }
 
 bool GameRound::hasLine(const std::string& layoutPath, uint32_t number) {
-    if (!loadScratch(layoutPath) || !scratch_.deal(number, kPairsPerKind, kSwapGroup, std::max(1, faces_.count())))
+    if (!hasFaces() || !loadScratch(layoutPath) || !scratch_.deal(number, kPairsPerKind, kSwapGroup, faces_.count()))
         return false;
     scratch_.placeAllTiles();
     return scratch_.verdict() == kVerdictWinnable ||

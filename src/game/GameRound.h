@@ -37,8 +37,11 @@ public:
     // A new random number as the C library's rand gives it: 0..32767 from the one generator.
     void drawNumber();
 
+    // Whether the current tileset has faces to deal (a tileset document that
+    // names no usable picture leaves none).
+    bool hasFaces() const;
     // Deals the game of the current number with the current tileset's faces;
-    // false when the layout cannot be dealt.
+    // false when the layout cannot be dealt or the tileset has no faces.
     bool deal();
     // Deals the current number; while the deal is proven lost and fewer than
     // five retries were made, deals a new random number. For numbers the game

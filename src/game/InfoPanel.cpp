@@ -68,7 +68,8 @@ void InfoPanel::draw(uint32_t gameNumber, uint32_t seconds, int tilesLeft, int p
     if (verdict < kCannotWin || verdict > kUnknown) verdict = kUnknown;
     gpu::Device& gpu = device->gpu();
 
-    device->begin2D(0, width_, 0, height_);
+    // The caller's 2D space places the UI's screen: its own space would
+    // stretch the panel to the window's shape.
     // A backdrop that did not load is left out rather than drawn with
     // whatever texture happens to be bound.
     if (background_.texture()) {

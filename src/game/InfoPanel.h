@@ -39,8 +39,10 @@ public:
     // loading of the screens.
     void layout();
 
-    // Draws the backdrop and the five fields. A verdict outside 0..2 shows as
-    // unknown.
+    // Draws the backdrop and the five fields in the 2D space the caller set,
+    // in the UI's screen units (the game sets one that keeps the screen's
+    // bottom right corner in the window's, undistorted). A verdict outside
+    // 0..2 shows as unknown.
     void draw(uint32_t gameNumber, uint32_t seconds, int tilesLeft, int pairsAvailable, int verdict);
 
     // The playing time as the panel shows it: "mm:ss" below an hour,

@@ -118,9 +118,10 @@ void NewGameScreen::previewChosenLayout() {
 void NewGameScreen::showDealMessage(bool dealt) {
     UILayout* newGame = screen();
     if (auto* message = newGame ? newGame->findControlAs<UINamedText>("message") : nullptr)
-        message->setText(!dealt             ? cannotDealText(board_.tileCount())
-                         : noWinnableFound_ ? gLocale().str("no_winnable_deal")
-                                            : std::string());
+        message->setText(!dealt && !round_.hasFaces() ? gLocale().str("no_tileset_faces")
+                         : !dealt                     ? cannotDealText(board_.tileCount())
+                         : noWinnableFound_           ? gLocale().str("no_winnable_deal")
+                                                      : std::string());
     // The deal's verdict beside the preview, a typed number's too.
     if (auto* verdict = newGame ? newGame->findControlAs<UINamedText>("verdict") : nullptr) {
         static const char* const kKeys[] = {"verdict_lost", "verdict_winnable", "verdict_unknown"};
@@ -128,7 +129,10 @@ void NewGameScreen::showDealMessage(bool dealt) {
     }
 }
 
-void NewGameScreen::showLayoutInfo() { ::showLayoutInfo(screen(), board_); }
+void NewGameScreen::showLayoutInfo() {
+    ::showLayoutInfo(screen(), board_,
+                     layoutDescription(gInit(), gInit().layoutIndex, gLocale(), board_.description()));
+}
 
 void NewGameScreen::drawPreview(XDevice& device, BoardScene& scene, HeapView& heap, float step) {
     if (board_.tileCount() == 0) return;

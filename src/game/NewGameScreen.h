@@ -27,8 +27,9 @@ public:
     // Shows the configuration's layout and tileset, the game number (a new
     // random one when newNumber) and its deal as a preview behind the menu.
     void refresh(bool newNumber);
-    // The line on a layout that cannot be dealt (empty when it can), or that no
-    // winnable deal was found; and the verdict of the deal shown.
+    // The line on a deal that cannot be made (the tileset has no faces, or the
+    // layout cannot be dealt; empty when it can), or that no winnable deal was
+    // found; and the verdict of the deal shown.
     void showDealMessage(bool dealt);
     // The layout's description and tile count.
     void showLayoutInfo();

@@ -1,8 +1,9 @@
 // The hand-written documents in the game folder: every language's locale names
 // font files that the build made, and every shipped layout and tileset has a
-// readable name in every language.
+// readable name and every shipped layout a description in every language.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 
 #include "ContentFiles.h"
@@ -42,6 +43,29 @@ TEST(Documents, EveryLayoutAndTilesetHasANameInEveryLanguage) {
                 EXPECT_NE(text.find("<map incoming=\"" + stem + "\">"), std::string::npos)
                     << language << " has no name for " << folder << "/" << file;
             }
+    }
+}
+
+// The new-game screen describes every shipped layout in the player's language:
+// a locale text "layout_<name>" in each, German in German words.
+TEST(Documents, EveryShippedLayoutIsDescribedInEveryLanguage) {
+    std::map<std::string, std::map<std::string, std::string>> described;  // layout -> language -> text
+    for (const std::string& language : languages()) {
+        const std::string text = readText(gameDir() / "ui" / language / "locale.yml");
+        for (const std::string& file : listFiles(gameDir() / "layouts")) {
+            if (file.find(".qlw") == std::string::npos) continue;
+            const std::string stem = file.substr(0, file.find('.'));
+            const std::regex entry("<str name=\"layout_" + stem + "\">([^<]+)</str>");
+            std::smatch found;
+            EXPECT_TRUE(std::regex_search(text, found, entry)) << language << " does not describe " << file;
+            if (!found.empty()) described[stem][language] = found[1];
+        }
+    }
+    ASSERT_GE(described.size(), 10u);
+    for (const auto& [layout, texts] : described) {
+        if (texts.count("english") && texts.count("german")) {
+            EXPECT_NE(texts.at("english"), texts.at("german")) << layout << " is not translated";
+        }
     }
 }
 

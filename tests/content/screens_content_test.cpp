@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -269,6 +270,19 @@ TEST(ScreenLanguages, GermanDocumentsAreIso88591WithUmlauts) {
     EXPECT_GT(umlauts, 20);
 }
 
+// Keys in German texts are named as a German keyboard names them: Esc and
+// Eingabetaste, not Escape and Enter.
+TEST(ScreenLanguages, GermanTextsNameKeysTheGermanWay) {
+    const std::regex english(R"re(\b(Escape|Enter|Return|Space|Backspace)\b)re");
+    for (const std::string& file : listFiles(gameDir() / "ui/german")) {
+        const std::string words = wordsOf(gameDir() / "ui/german" / file);
+        std::smatch found;
+        EXPECT_FALSE(std::regex_search(words, found, english)) << file << ": " << found.str();
+    }
+    EXPECT_NE(wordsOf(gameDir() / "ui/german/scores.yml").find("Eingabetaste"), std::string::npos);
+    EXPECT_NE(wordsOf(gameDir() / "ui/german/info2.yml").find("Esc"), std::string::npos);
+}
+
 // Every text the game asks the locale for exists in every language.
 TEST(ScreenLanguages, EveryLocaleHoldsTheSameTexts) {
     std::set<std::string> reference;
@@ -278,9 +292,10 @@ TEST(ScreenLanguages, EveryLocaleHoldsTheSameTexts) {
         std::set<std::string> names;
         for (const auto& [name, text] : gLocale().strings())
             if (!text.empty()) names.insert(name);
-        for (const char* needed : {"random_bg", "congratulation", "new_score", "cannot_deal", "shuffle_failed",
-                                   "no_winnable_deal", "verdict_winnable", "verdict_lost", "verdict_unknown", "i_game",
-                                   "i_tiles", "i_pairs", "i_win", "i_time", "i_win_no", "i_win_yes", "i_win_unknown"})
+        for (const char* needed :
+             {"random_bg", "congratulation", "new_score", "cannot_deal", "no_tileset_faces", "shuffle_failed",
+              "no_winnable_deal", "verdict_winnable", "verdict_lost", "verdict_unknown", "i_game", "i_tiles", "i_pairs",
+              "i_win", "i_time", "i_win_no", "i_win_yes", "i_win_unknown"})
             EXPECT_TRUE(names.count(needed)) << language << " lacks " << needed;
         if (first) reference = names;
         EXPECT_EQ(names, reference) << language;

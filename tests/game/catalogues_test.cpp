@@ -13,6 +13,7 @@
 #include "core/Random.h"
 #include "game/Catalogues.h"
 #include "markup/Init.h"
+#include "platform/Files.h"
 #include "platform/Image.h"
 #include "render/Locale.h"
 #include "support/BoardFixtures.h"
@@ -311,16 +312,51 @@ TEST_F(CataloguesTest, TheNewGameScreenShowsTheThumbnailAndTheLayoutInformation)
     Board board(random);
     const std::vector<uint8_t> bytes = layoutBytes({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {6, 0, 0}}, 2, "Ann", "Flat");
     ASSERT_TRUE(board.loadLayoutData(bytes.data(), bytes.size(), 0));
-    showLayoutInfo(newGame.get(), board);
+    showLayoutInfo(newGame.get(), board, "Flach");
     EXPECT_EQ(newGame->findControlAs<UINamedText>("tiles")->text(), "4");
     EXPECT_EQ(newGame->findControlAs<UINamedText>("author")->text(), "Ann");
-    EXPECT_EQ(newGame->findControlAs<UINamedText>("descr")->text(), "Flat");
+    EXPECT_EQ(newGame->findControlAs<UINamedText>("descr")->text(), "Flach");
 
     // A screen without the controls is left alone.
     auto bare = screen("<layout><text name=\"other\">x</text></layout>");
     showThumbnail(bare.get(), *config, loader);
-    showLayoutInfo(bare.get(), board);
+    showLayoutInfo(bare.get(), board, "Flach");
     showThumbnail(nullptr, *config, loader);
+}
+
+// A shipped layout is described in the player's language by the locale; the
+// layouts the player saved, a copy of a shipped one among them, keep the text
+// of their file, as does a shipped layout the locale does not describe.
+TEST_F(CataloguesTest, AShippedLayoutsDescriptionComesFromTheLocaleAndAPlayersFromTheFile) {
+    namespace fs = std::filesystem;
+    FileLocations player;
+    player.data = (fs::current_path() / "player").string() + "/";
+    fs::create_directories("player/layouts");
+    put("player/layouts/castle.qlw", "x");
+    put("player/layouts/mine.qlw", "x");
+    setFileLocations(player);
+    Init& config = scan();
+    setFileLocations({});
+    locale.parse(
+        "<locale><str name=\"layout_default\">Eine Stufenpyramide</str>"
+        "<str name=\"layout_castle\">Eine Burg</str><str name=\"layout_mine\">Nicht meine</str></locale>");
+
+    struct Case {
+        const char* layout;
+        const char* shown;
+    } cases[] = {
+        {"default", "Eine Stufenpyramide"},  // shipped, described
+        {"pyramid", "from the file"},        // shipped, not described
+        {"castle", "from the file"},         // the player's copy of a shipped layout
+        {"mine", "from the file"},           // the player's own
+    };
+    for (const Case& c : cases) {
+        const int index = config.layouts.find(c.layout, -1);
+        ASSERT_GE(index, 0) << c.layout;
+        EXPECT_EQ(layoutDescription(config, index, locale, "from the file"), c.shown) << c.layout;
+    }
+    EXPECT_EQ(layoutDescription(config, -1, locale, "from the file"), "from the file");
+    EXPECT_EQ(layoutDescription(config, config.layouts.count(), locale, "from the file"), "from the file");
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 // the typed game number and quitting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "GameFrameworkFixture.h"
+#include "game/InfoPanel.h"
 #include "ui/UITextControls.h"
 
 namespace {
@@ -15,10 +18,32 @@ namespace {
 TEST_F(GameFrameworkTest, StartsWithThePicturesAndEscapeLeadsToTheMainMenu) {
     EXPECT_EQ(game().gameState(), kStateStartup);
     EXPECT_EQ(game().shownScreen(), kScreenNone);
-    // F10 does nothing during the pictures.
-    game().onKeyDown(vk::F10);
-    EXPECT_FALSE(std::filesystem::exists("config.yml"));
     toMainMenu();
+}
+
+// A click cuts the current start-up picture short, as a key does; F10 quits
+// while they show, as it does everywhere.
+TEST_F(GameFrameworkTest, AClickAdvancesTheStartUpPicturesAndF10Quits) {
+    frame(20);
+    const SplashPlayer* pictures = game().startupPictures();
+    ASSERT_NE(pictures, nullptr);
+    ASSERT_FALSE(pictures->ended()) << "the shipped configuration's pictures";
+    ASSERT_EQ(pictures->index(), 0u);
+    ASSERT_EQ(pictures->phase(), SplashPlayer::kFadingIn);
+    game().onMouseDown(1, 100, 100);
+    game().onMouseUp(1, 100, 100);
+    EXPECT_EQ(pictures->phase(), SplashPlayer::kFadingOut);
+    // Faded out, the next picture comes; the pictures go on (a click is not Escape).
+    for (int i = 0; i < 200 && pictures->index() == 0; ++i) frame(20);
+    EXPECT_EQ(pictures->index(), 1u);
+    EXPECT_EQ(game().gameState(), kStateStartup);
+
+    game().running = true;
+    game().onKeyDown(vk::F10);
+    EXPECT_TRUE(std::filesystem::exists("config.yml")) << "quitting saves the configuration";
+    // No music plays: the fade is over at the next frame.
+    frame(20);
+    EXPECT_FALSE(game().running);
 }
 
 TEST_F(GameFrameworkTest, FunctionKeysActOnlyWhilePlaying) {
@@ -365,6 +390,48 @@ TEST_F(GameFrameworkTest, AMaximisedWindowKeepsTheSizeItHadBeforeInTheConfigurat
     EXPECT_FALSE(gInit().maximize);
 }
 
+// The information panel is drawn in the UI's screen units, its bottom right
+// corner in the window's and its shape the same in a window of any shape.
+TEST_F(GameFrameworkTest, TheInformationPanelKeepsItsShapeAndTheWindowsBottomRightCorner) {
+    newGameOn("default");
+    struct Window {
+        int width, height;
+    };
+    for (const Window& w : {Window{800, 600}, Window{1024, 768}, Window{1920, 1080}, Window{1000, 1000}}) {
+        SCOPED_TRACE(std::to_string(w.width) + "x" + std::to_string(w.height));
+        game().width = w.width;
+        game().height = w.height;
+        game().onResize(w.width, w.height);
+        auto& gpu = static_cast<gpu::NullDevice&>(game().device()->gpu());
+        gpu.reset();
+        frame(20);
+        const gpu::DrawRecord* strip = nullptr;
+        for (const gpu::DrawRecord& d : gpu.draws)
+            if (d.primitive == gpu::Primitive::TriangleStrip && d.vertices.size() == 6 * sizeof(InfoPanel::Vertex))
+                strip = &d;
+        ASSERT_NE(strip, nullptr) << "the panel's backdrop";
+        InfoPanel::Vertex corners[6];
+        std::memcpy(corners, strip->vertices.data(), sizeof corners);
+        // Window pixels of a panel point.
+        auto pixel = [&](const InfoPanel::Vertex& v) {
+            const Vec3 p = strip->projection.transformPoint(Vec3(v.x, v.y, 0));
+            return Vec3((p.x + 1) / 2 * static_cast<float>(w.width), (1 - p.y) / 2 * static_cast<float>(w.height), 0);
+        };
+        // Corners 4 and 5 are the right edge, 0 and 1 the left; even ones the bottom.
+        const Vec3 bottomRight = pixel(corners[4]), topRight = pixel(corners[5]), bottomLeft = pixel(corners[0]);
+        EXPECT_NEAR(bottomRight.x, static_cast<float>(w.width), 0.01f);
+        EXPECT_NEAR(bottomRight.y, static_cast<float>(w.height), 0.01f);
+        // One scale for both axes: the panel's width to height as in its own units.
+        const float unitsWide = corners[4].x - corners[0].x, unitsHigh = corners[4].y - corners[5].y;
+        ASSERT_GT(unitsHigh, 0);
+        const float pixelsWide = bottomRight.x - bottomLeft.x, pixelsHigh = bottomRight.y - topRight.y;
+        EXPECT_NEAR(pixelsWide / pixelsHigh, unitsWide / unitsHigh, 0.01f);
+        // The screens' scale: the 800 x 600 box fits the window.
+        const float scale = std::min(static_cast<float>(w.width) / 800.0f, static_cast<float>(w.height) / 600.0f);
+        EXPECT_NEAR(pixelsHigh, unitsHigh * scale, 0.01f);
+    }
+}
+
 TEST_F(GameFrameworkTest, ArrowKeysTurnTheHeapAboutTheScreensAxesWhateverItsTurn) {
     newGameOn("default");
     game().onResize(800, 600);
@@ -422,6 +489,65 @@ TEST_F(GameFrameworkTest, AnUndealableLayoutIsNeverStarted) {
         for (int i = 0; i < 5; ++i) frame(20);
         EXPECT_NE(game().gameState(), kStateWon) << "an undealt board never counts as won";
     }
+}
+
+// A tileset document that names no face picture leaves no faces: the game
+// refuses to deal (every two free tiles would match), and the new-game
+// screen says why.
+TEST_F(GameFrameworkTest, ATilesetWithoutAPictureIsNeverDealt) {
+    toMainMenu();
+    // The tilesets folder of the test's own: the shipped files, with Buddy's
+    // document replaced by one without a picture.
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::read_symlink("tilesets");
+    fs::remove("tilesets");
+    fs::create_directory("tilesets");
+    for (const fs::directory_entry& entry : fs::directory_iterator(shipped))
+        if (entry.path().filename() != "buddy.yml")
+            fs::create_symlink(entry.path(), fs::path("tilesets") / entry.path().filename());
+    std::ofstream("tilesets/buddy.yml") << "<tileset>\n  <thumbnail filename=\"buddy_thumb.tga\"/>\n</tileset>\n";
+
+    chooseLayout("zz_pair");
+    ASSERT_TRUE(game().command("onNewGameMenu"));
+    auto* tilesets = game().screen(kScreenNewGame)->findControlAs<UISelect>("gameTileset");
+    ASSERT_NE(tilesets, nullptr);
+    const int buddy = gInit().tilesets.find("buddy", -1), other = gInit().tilesets.find("celestial", -1);
+    ASSERT_GE(buddy, 0);
+    ASSERT_GE(other, 0);
+    // Another tileset first, so that choosing Buddy reads its document again.
+    for (int chosen : {other, buddy}) {
+        tilesets->setIndex(chosen);
+        game().onEvent(kEventSelectionChanged, tilesets);
+    }
+    ASSERT_EQ(gInit().tilesetIndex, buddy);
+    EXPECT_EQ(game().faceCount(), 0);
+
+    auto* message = game().screen(kScreenNewGame)->findControlAs<UINamedText>("message");
+    ASSERT_NE(message, nullptr);
+    const std::string why = gLocale().str("no_tileset_faces");
+    ASSERT_FALSE(why.empty()) << "the locale names it";
+    for (const char* command : {"onNewGame", "onRestart"}) {
+        SCOPED_TRACE(command);
+        const int played = game().gamesPlayed();
+        message->setText("");
+        ASSERT_TRUE(game().command(command));
+        for (int i = 0; i < 300 && game().gameState() == kStateNewDeal; ++i) frame(20);
+        EXPECT_EQ(game().gameState(), kStateMenus);
+        EXPECT_EQ(game().gamesPlayed(), played);
+        EXPECT_EQ(game().shownScreen(), kScreenNewGame);
+        EXPECT_EQ(message->text(), why);
+    }
+    // The preview of the new-game screen says so too.
+    message->setText("");
+    ASSERT_TRUE(game().command("randomSeed"));
+    EXPECT_EQ(message->text(), why);
+
+    // Another tileset deals again.
+    tilesets->setIndex(other);
+    game().onEvent(kEventSelectionChanged, tilesets);
+    ASSERT_TRUE(game().command("onNewGame"));
+    EXPECT_EQ(game().gameState(), kStatePlaying);
+    EXPECT_GT(game().faceCount(), 1);
 }
 
 TEST_F(GameFrameworkTest, TheTypedGameNumberIsAnUnsignedNumberOfDigitsOnly) {
@@ -513,6 +639,35 @@ TEST_F(GameFrameworkTest, ALanguageSwitchRebuildsTheScreensInTheNewLanguage) {
     auto* again = game().screen(kScreenOptions)->findControlAs<UISelect>("language");
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->selectedIndex(), german) << "the options screen is filled again";
+}
+
+// The new-game screen describes a shipped layout in the player's language; a
+// layout of the player's own keeps the description its file holds.
+TEST_F(GameFrameworkTest, TheNewGameScreenDescribesAShippedLayoutInThePlayersLanguage) {
+    toMainMenu();
+    ASSERT_TRUE(game().command("onOptions"));
+    auto* language = game().screen(kScreenOptions)->findControlAs<UISelect>("language");
+    ASSERT_NE(language, nullptr);
+    language->setIndex(gInit().languages.find("german", -1));
+    ASSERT_TRUE(game().command("onOptionsApply"));
+    frame(20);
+    ASSERT_EQ(gLocale().str("i_game"), "Spiel: ");
+
+    auto description = [this] {
+        auto* text = game().screen(kScreenNewGame)->findControlAs<UINamedText>("descr");
+        return text ? text->text() : std::string("(no description)");
+    };
+    chooseLayout("default");
+    ASSERT_TRUE(game().command("onNewGameMenu"));
+    const std::string german = gLocale().str("layout_default");
+    EXPECT_FALSE(german.empty());
+    EXPECT_EQ(description(), german);
+    EXPECT_NE(description(), game().board().description()) << "the file's text is English";
+
+    game().showScreen(kScreenMainMenu);
+    chooseLayout("zz_cube");
+    ASSERT_TRUE(game().command("onNewGameMenu"));
+    EXPECT_EQ(description(), game().board().description());
 }
 
 // A board that was cleared for a new deal has no tiles left, yet playing on
