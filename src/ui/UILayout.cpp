@@ -30,7 +30,7 @@ enum LinkAttr { kLinkName, kLinkHotColor };
 enum SelectAttr { kSelectName, kSelectWidth, kSelectFColor, kSelectHotColor, kSelectButtons };
 enum TrackerAttr { kTrackerName, kTrackerWidth, kTrackerHeight, kTrackerColor, kTrackerFColor, kTrackerHotColor };
 enum EditAttr { kEditName, kEditWidth, kEditMaxLength, kEditValue, kEditBg, kEditType, kEditFocus };
-enum TextAttr { kTextName, kTextWidth, kTextAlign };
+enum TextAttr { kTextName, kTextWidth, kTextAlign, kTextWrap };
 
 // Sizes from a document: a finite number in 0..kMaxSize (anything else is 0 or
 // the bound), so that broken documents cannot poison the layout arithmetic.
@@ -91,7 +91,7 @@ UILayout::UILayout(UIEvent* listener) : UIControl(listener), root_(std::make_uni
     addTag(XMLTag(
         "edit",
         {{"name", ""}, {"width", "50"}, {"maxlength", "0"}, {"value", ""}, {"bg", "1"}, {"type", ""}, {"focus", "0"}}));
-    addTag(XMLTag("text", {{"name", ""}, {"width", ""}, {"align", "left"}}));
+    addTag(XMLTag("text", {{"name", ""}, {"width", ""}, {"align", "left"}, {"wrap", "0"}}));
     reset();
 }
 
@@ -432,9 +432,10 @@ void UILayout::onCloseTag(int tagId) {
             break;
         case kText: {
             int align = alignOf(value(kTextAlign), error);
-            addControl(
-                std::make_unique<UINamedText>(nullptr, std::string(), takeText(), sizeOf(attr(kTextWidth)), align),
-                value(kTextName));
+            auto text =
+                std::make_unique<UINamedText>(nullptr, std::string(), takeText(), sizeOf(attr(kTextWidth)), align);
+            text->setWraps(attr(kTextWrap).asBool());
+            addControl(std::move(text), value(kTextName));
             break;
         }
         default:

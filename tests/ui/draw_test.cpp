@@ -3,6 +3,7 @@
 // glow, and the pictures of selection lists, sliders, entry boxes and images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -11,6 +12,7 @@
 #include "render/Resource.h"
 #include "render/Texture.h"
 #include "support/UITestSupport.h"
+#include "ui/UIEdit.h"
 #include "ui/UILayout.h"
 #include "ui/UISelect.h"
 #include "ui/UITracker.h"
@@ -178,6 +180,38 @@ TEST_F(Draw, ControlsDrawTheirPictures) {
     screen.draw();
     ASSERT_GE(gpu().draws.size(), 3u);
     expectColor(gpu().draws[2].material.emissive, Color(1, 0x77 / 255.0f, 0, 1));
+}
+
+// A text longer than its box shows its end (where typing goes) inside the
+// box's frame, the caret after it, in boxes that scroll and those that do not.
+TEST_F(Draw, AnEditBoxKeepsALongTextInsideShowingItsEnd) {
+    screen.loadLayoutText("draw.yml", "<layout align=\"left\"><edit name=\"e\" width=\"60\" bg=\"1\"/></layout>");
+    auto* edit = screen.findControlAs<UIEdit>("e");
+    ASSERT_NE(edit, nullptr);
+    for (bool scrolls : {false, true}) {
+        edit->setScrolls(scrolls);
+        edit->setText(std::string(40, 'b') + "aa");
+        edit->setFocus();
+        for (int i = 0; i < 4 && !edit->caretShown(); ++i) edit->update(UIEdit::kBlinkSeconds);
+        ASSERT_TRUE(edit->caretShown());
+        gpu().draws.clear();
+        screen.draw();
+        ASSERT_EQ(gpu().draws.size(), 2u) << "the frame and the text";
+        const gpu::DrawRecord& text = gpu().draws[1];
+        // Glyphs of 8 px in 60 less the frame's ends (47.2): four letters and
+        // the caret. Only 'a' has a shape (a 16 px square), so the last one
+        // drawn ends 16 px after the fourth letter's place: "bbaa|".
+        EXPECT_EQ(text.vertexCount, 5u * 6u) << "scrolls " << scrolls;
+        float left = 1e9f, right = -1e9f;
+        for (uint32_t i = 0; i < text.vertexCount; ++i) {
+            left = std::min(left, vertex(text, static_cast<int>(i)).x);
+            right = std::max(right, vertex(text, static_cast<int>(i)).x);
+        }
+        EXPECT_FLOAT_EQ(left, 0.4f * 16);
+        EXPECT_FLOAT_EQ(right, 0.4f * 16 + 3 * 8 + 16);
+        EXPECT_LE(right, 60 - 0.4f * 16) << "inside the frame";
+        EXPECT_EQ(edit->text().size(), 42u) << "the text itself is whole";
+    }
 }
 
 }  // namespace
