@@ -182,6 +182,50 @@ TEST_F(Draw, ControlsDrawTheirPictures) {
     expectColor(gpu().draws[2].material.emissive, Color(1, 0x77 / 255.0f, 0, 1));
 }
 
+// A screen with a backdrop draws it first, one draw: a dark panel at the
+// backdrop's alpha around its text with a margin, fading to nothing over the
+// feather; without the attribute nothing is drawn behind the text.
+TEST_F(Draw, ABackdropLiesUnderTheTextWithSoftEdges) {
+    struct PanelVertex {
+        float x, y, z;
+        uint32_t diffuse;
+    };
+    for (bool backdrop : {true, false}) {
+        screen.loadLayoutText("draw.yml",
+                              std::string("<layout align=\"left\"") + (backdrop ? " backdrop=\"1\"" : "") +
+                                  "><spacer width=\"40\" height=\"30\"/><br><font color=\"ffffff\">aa</font></layout>");
+        gpu().draws.clear();
+        screen.draw();
+        ASSERT_EQ(gpu().draws.size(), backdrop ? 2u : 1u);
+        if (!backdrop) continue;
+        const gpu::DrawRecord& panel = gpu().draws[0];
+        EXPECT_EQ(panel.fvf, gpu::FvfXyz | gpu::FvfDiffuse);
+        EXPECT_EQ(panel.alphaBlend, 1u);
+        ASSERT_EQ(panel.vertexCount, 54u) << "nine cells of two triangles";
+        // The text "aa" is 16 wide and 16 high at (0, 30).
+        const float m = UILayout::kBackdropMargin, f = UILayout::kBackdropFeather;
+        float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+        int solid = 0;
+        for (uint32_t i = 0; i < panel.vertexCount; ++i) {
+            PanelVertex v;
+            std::memcpy(&v, panel.vertices.data() + i * sizeof v, sizeof v);
+            left = std::min(left, v.x), right = std::max(right, v.x);
+            top = std::min(top, v.y), bottom = std::max(bottom, v.y);
+            const uint32_t alpha = v.diffuse >> 24;
+            const bool inner =
+                v.x > -m - f + 0.5f && v.x < 16 + m + f - 0.5f && v.y > 30 - m - f + 0.5f && v.y < 46 + m + f - 0.5f;
+            EXPECT_EQ(alpha, inner ? static_cast<uint32_t>(UILayout::kBackdropColor.a * 255 + 0.5f) : 0u) << i;
+            solid += inner ? 1 : 0;
+            EXPECT_LT((v.diffuse & 0xFF), 0x40u) << "a dark panel";
+        }
+        EXPECT_GT(solid, 0);
+        EXPECT_FLOAT_EQ(left, -m - f);
+        EXPECT_FLOAT_EQ(right, 16 + m + f);
+        EXPECT_FLOAT_EQ(top, 30 - m - f);
+        EXPECT_FLOAT_EQ(bottom, 46 + m + f);
+    }
+}
+
 // A text longer than its box shows its end (where typing goes) inside the
 // box's frame, the caret after it, in boxes that scroll and those that do not.
 TEST_F(Draw, AnEditBoxKeepsALongTextInsideShowingItsEnd) {
