@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -243,7 +244,8 @@ int main(int argc, char** argv) {
         glBindVertexArray(faceArray);
         const GLsizei stride = sizeof(RawVertex);
         const int sizes[5] = {3, 3, 2, 2, 1};
-        const size_t offsets[5] = {0, 12, 24, 32, 40};
+        const size_t offsets[5] = {offsetof(HeapVertex, x), offsetof(HeapVertex, nx), offsetof(HeapVertex, u0),
+                                   offsetof(HeapVertex, u1), offsetof(RawVertex, layer)};
         for (GLuint a = 0; a < 5; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsets[a]));

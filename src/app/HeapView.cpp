@@ -14,7 +14,8 @@ using namespace gpu;
 
 namespace {
 
-constexpr uint32_t kHeapFvf = FvfXyz | FvfNormal | FvfTex2;
+// Face corners carry their glow as the vertex colour (drawn with RS::VertexGlow).
+constexpr uint32_t kHeapFvf = FvfXyz | FvfNormal | FvfDiffuse | FvfTex2;
 constexpr uint32_t kSpriteFvf = FvfXyz | FvfDiffuse | FvfTex1;
 
 // The frame's light as the device sets it, for work done without a device.
@@ -53,6 +54,13 @@ Vec3 frameLight(XDevice* device) {
         if (length(d) > 0) return normalize(d);
     }
     return kDefaultLight;
+}
+
+// The hint's glow on a face: the sparkles' hint blue, lightened so that it
+// shows on the ivory faces, at the scene's pulsing strength.
+uint32_t hintGlowColour(float strength) {
+    const uint32_t a = static_cast<uint32_t>(std::clamp(strength, 0.0f, 1.0f) * 0.8f * 255.0f);
+    return a << 24 | 0x30A8FFu;  // red 0.19, green 0.66, blue 1
 }
 
 uint32_t alphaOnly(float alpha) {
@@ -168,10 +176,14 @@ void HeapView::buildFaces(const BoardScene& scene, bool play) {
     // First the quads in drawing order, each with its image; then a stable
     // count sort by image, so each image is one run, nearest tile first.
     scratch_.clear();
+    TilePair hinted;
+    const bool hint = play && scene.hintedPair(hinted);
+    const uint32_t glow = hint ? hintGlowColour(scene.hintGlow()) : 0;
     for (int t : order_) {
         const BoardTile& tile = board.tile(t);
         const TileView& view = scene.view(t);
         const bool flying = tile.removed;
+        const uint32_t tileGlow = hint && (t == hinted.first || t == hinted.second) ? glow : 0;
         for (int k = 0; k < kFaceCount; ++k) {
             if (!view.facing[k] || !(tile.open[k] || flying)) continue;
             const int image = images > 0 ? tile.face[k] % images : images;
@@ -181,7 +193,7 @@ void HeapView::buildFaces(const BoardScene& scene, bool play) {
             for (int c = 0; c < 4; ++c) {
                 const Vec3 p = view.position + n + r * kCornerSigns[c][0] + u * kCornerSigns[c][1];
                 const float* tc = corner_[k][c];
-                scratch_.push_back({p.x, p.y, p.z, n.x, n.y, n.z, tc[0], tc[1], tc[2], tc[3]});
+                scratch_.push_back({p.x, p.y, p.z, n.x, n.y, n.z, tileGlow, tc[0], tc[1], tc[2], tc[3]});
             }
         }
     }
@@ -204,6 +216,7 @@ void HeapView::prepare(BoardScene& scene, bool play) {
 
 void HeapView::drawGroups(XDevice& device, bool bump) {
     Device& gpu = device.gpu();
+    gpu.setRenderState(RS::VertexGlow, 1);
     const int groups = static_cast<int>(groupStart_.size()) - 1;
     for (int g = 0; g < groups; ++g) {
         const uint32_t first = groupStart_[g], count = groupStart_[g + 1] - first;
@@ -215,6 +228,7 @@ void HeapView::drawGroups(XDevice& device, bool bump) {
         gpu.setVertexFormat(kHeapFvf);
         gpu.drawPrimitiveUP(Primitive::TriangleList, count * 2, &vertices_[first * 6], sizeof(HeapVertex));
     }
+    gpu.setRenderState(RS::VertexGlow, 0);
 }
 
 void HeapView::drawShadow(XDevice& device, BoardScene& scene) {
@@ -301,7 +315,7 @@ void HeapView::renderCursorCube(XDevice& device, const Mat4& world, const Color&
             const int c = kQuadCorners[i];
             const Vec3 p = n + r * kCornerSigns[c][0] + u * kCornerSigns[c][1];
             const float tu = 0.5f + 0.5f * kCornerSigns[c][0], tv = 0.5f - 0.5f * kCornerSigns[c][1];
-            cube[k * 6 + i] = {p.x, p.y, p.z, n.x, n.y, n.z, tu, tv, tu, tv};
+            cube[k * 6 + i] = {p.x, p.y, p.z, n.x, n.y, n.z, 0, tu, tv, tu, tv};
         }
     }
     device.setWorldMatrix(world);
@@ -314,7 +328,9 @@ void HeapView::renderCursorCube(XDevice& device, const Mat4& world, const Color&
     // Faces turned away are culled, so the cube needs no sorting of its own.
     device.gpu().setRenderState(RS::CullMode, CullCCW);
     device.gpu().setVertexFormat(kHeapFvf);
+    device.gpu().setRenderState(RS::VertexGlow, 1);
     device.gpu().drawPrimitiveUP(Primitive::TriangleList, kFaceCount * 2, cube, sizeof(HeapVertex));
+    device.gpu().setRenderState(RS::VertexGlow, 0);
 }
 
 void HeapView::renderSparkles(XDevice& device, BoardScene& scene) {

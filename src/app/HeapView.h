@@ -1,5 +1,6 @@
 // Draws a board's scene with the display device: the heap in play with its
-// face images (optionally embossed), the blank heap of the layout editor, the
+// face images (optionally embossed) and the hinted pair's pulsing glow, the
+// blank heap of the layout editor, the
 // editor's cursor cube, the stencil shadow of the heap, and the sparkles,
 // flight trails and spark that follow the tiles. Only tiles with an open face
 // turned to the viewer are drawn, and of those only such faces; the faces are
@@ -34,11 +35,13 @@ private:
     std::vector<std::unique_ptr<XABumpTexture>> bumps_;
 };
 
-// One corner of a drawn face: position and normal in board space, the face
+// One corner of a drawn face: position and normal in board space, its glow
+// (a BGRA colour whose alpha is the glow's strength, 0 for none), the face
 // image's coordinates and the bump image's light-shifted ones.
 struct HeapVertex {
     float x, y, z;
     float nx, ny, nz;
+    uint32_t glow;
     float u0, v0;
     float u1, v1;
 };
@@ -54,7 +57,8 @@ public:
     // The tileset's faces (not owned; null: the blank tile texture for every face).
     void setFaces(const TileFaces* faces) { faces_ = faces; }
 
-    // The heap in play: face images, flying tiles, shadow, sparkles.
+    // The heap in play: face images, flying tiles, the hinted pair's glow,
+    // shadow, sparkles.
     void render(XDevice& device, BoardScene& scene);
     // The heap as blank tiles, with shadow (the layout editor).
     void renderBodies(XDevice& device, BoardScene& scene);

@@ -340,11 +340,34 @@ void BoardScene::update(float dt) {
         updateFlyIn(dt);
         return;
     }
+    // The glow's pulse starts again with each hint asked for (each is counted).
+    const int shown = board_.hintOn() ? board_.hintsUsed() : -1;
+    if (shown != hintShown_) {
+        hintShown_ = shown;
+        hintClock_ = 0;
+    }
+    if (shown >= 0) hintClock_ += dt;
     updateLightning(dt);
     updateFlights(dt);
     updateParticles(dt);
     updateSpark(dt);
     board_.updateAutoplay(dt);
+}
+
+bool BoardScene::hintedPair(TilePair& pair) const {
+    const std::vector<TilePair>& pairs = board_.pairs();
+    if (!board_.hintOn() || pairs.empty()) return false;
+    pair = pairs[board_.hintIndex() % pairs.size()];
+    return true;
+}
+
+float BoardScene::hintGlow() const {
+    if (!board_.hintOn() || board_.pairs().empty()) return 0;
+    // Between 0.4 and 1 once a second, bright when the hint appears (before
+    // the frame that starts its clock).
+    constexpr float kPeriod = 1.0f;
+    const float clock = board_.hintsUsed() == hintShown_ ? hintClock_ : 0;
+    return 0.7f + 0.3f * std::cos(2 * kPi * clock / kPeriod);
 }
 
 // ---- view

@@ -106,6 +106,11 @@ public:
     const ParticleRing<5>& hoverSparkle() const { return hoverRing_; }
     const ParticleRing<5>& hintSparkle(int i) const { return hintRing_[i]; }
     const ParticleRing<5>& sparkSparkle() const { return sparkRing_; }
+    // The strength of the glow on the hinted pair's open faces, 0 to 1: it
+    // pulses while the hint is on, starting bright, and is 0 with the hint off.
+    float hintGlow() const;
+    // The hinted pair's tiles, or false with the hint off.
+    bool hintedPair(TilePair& pair) const;
 
     // ---- what the board tells its scene, as it happens (BoardListener)
 
@@ -145,6 +150,8 @@ private:
     float landClock_ = 0;
     float particleClock_ = 0;
     float sparkClock_ = 0;
+    float hintClock_ = 0;  // seconds the hint has shown its pair
+    int hintShown_ = -1;   // the count of hints at the one the clock runs for
     float lightningClock_ = 0;
     float lightningLength_ = 0;
     int lightningIndex_ = 0;

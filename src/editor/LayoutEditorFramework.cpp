@@ -89,9 +89,12 @@ LayoutEditorFramework::LayoutEditorFramework(const std::string& programPath)
     screen_ = std::make_unique<UILayout>(this);
     screen_->loadLayout(gInit().languagePath() + "\\editor.yml");
     host_.show(screen_.get());
-    // The boxes hold no more than a layout file can store.
+    // The boxes hold no more than a layout file can store, however narrow they
+    // are: a long text scrolls to show its end.
     for (const char* name : {"author", "descr"})
         if (auto* box = screen_->findControlAs<UIEdit>(name)) box->setMaxLength(kMaxTextBytes);
+    for (const char* name : {"layout", "author", "descr"})
+        if (auto* box = screen_->findControlAs<UIEdit>(name)) box->setScrolls(true);
     setControlText("layout", gInit().editorLayout);
     helpText_ = controlText("statusStr");
     bindCommands();

@@ -83,6 +83,8 @@ uint32_t defaultRenderState(RS state) {
         case RS::StencilZFail:
         case RS::StencilPass:
             return StencilKeep;
+        case RS::VertexGlow:
+            return 0;
         case RS::Count:
             break;
     }

@@ -42,6 +42,10 @@ enum class RS {
     StencilFail,
     StencilZFail,
     StencilPass,
+    // Not a Direct3D state: when on, a lit vertex's colour is a glow laid over
+    // its lit colour (mixed towards the colour's rgb by its alpha) instead of
+    // its diffuse material, which then comes from the material.
+    VertexGlow,
     Count
 };
 enum Blend : uint32_t {
@@ -327,7 +331,7 @@ struct DrawRecord {
     uint32_t colorOp[kStages] = {0, 0};
     uint32_t srcBlend = 0, destBlend = 0, alphaBlend = 0;
     uint32_t zEnable = 0, zFunc = 0, cullMode = 0, stencilEnable = 0, colorWrite = 0;
-    bool lighting = false, light0 = false;
+    bool lighting = false, light0 = false, vertexGlow = false;
     Material material;
     Mat4 world, view, projection;
     const Texture* target = nullptr;

@@ -43,11 +43,12 @@ namespace {
 // The key: bit 0 lighting, 1 light 0, 2 vertex colour, 3 flat shading; then
 // per texture stage 16 bits from bit 4 + 16 * stage: used, texture bound,
 // colour operation (3 bits), its two arguments (2 bits each), alpha
-// operation (3 bits), its two arguments (2 bits each). States that cannot
+// operation (3 bits), its two arguments (2 bits each); bit 36 the vertex glow. States that cannot
 // change a pixel are left out, so equal work shares one program.
 using ProgramKey = uint64_t;
 constexpr ProgramKey kKeyLighting = 1, kKeyLight0 = 2, kKeyVertexColor = 4, kKeyFlat = 8;
 constexpr int kKeyStageShift = 4, kKeyStageBits = 16;
+constexpr ProgramKey kKeyVertexGlow = ProgramKey{1} << (kKeyStageShift + kKeyStageBits * 2);
 
 struct StageKey {
     bool used = false, texture = false;
@@ -111,8 +112,8 @@ bool stageKey(uint32_t colorOp, uint32_t colorArg1, uint32_t colorArg2, uint32_t
     return true;
 }
 
-// The vertex shader; the key's switches arrive as LIGHTING, LIGHT0 and
-// VERTEX_COLOR, defined to 0 or 1 before it.
+// The vertex shader; the key's switches arrive as LIGHTING, LIGHT0,
+// VERTEX_COLOR and VERTEX_GLOW, defined to 0 or 1 before it.
 const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -149,7 +150,7 @@ void main() {
 #endif
     vec4 color;
 #if LIGHTING
-#if VERTEX_COLOR
+#if VERTEX_COLOR && !VERTEX_GLOW
     vec4 matDiffuse = aDiffuse;
 #else
     vec4 matDiffuse = uMatDiffuse;
@@ -162,6 +163,9 @@ void main() {
     rgb += uMatAmbient.rgb * uLightAmbient.rgb + matDiffuse.rgb * uLightDiffuse.rgb * lambert;
 #endif
     color = vec4(clamp(rgb, 0.0, 1.0), clamp(matDiffuse.a, 0.0, 1.0));
+#if VERTEX_COLOR && VERTEX_GLOW
+    color.rgb = mix(color.rgb, aDiffuse.rgb, aDiffuse.a);
+#endif
 #else
     color = diffuse;
 #endif
@@ -177,6 +181,7 @@ std::string vertexSource(ProgramKey key) {
     s += (key & kKeyLighting) ? "#define LIGHTING 1\n" : "#define LIGHTING 0\n";
     s += (key & kKeyLight0) ? "#define LIGHT0 1\n" : "#define LIGHT0 0\n";
     s += (key & kKeyVertexColor) ? "#define VERTEX_COLOR 1\n" : "#define VERTEX_COLOR 0\n";
+    s += (key & kKeyVertexGlow) ? "#define VERTEX_GLOW 1\n" : "#define VERTEX_GLOW 0\n";
     return s + kVertexShader;
 }
 
@@ -624,7 +629,8 @@ void GLDevice::applyRenderState(RS state, uint32_t value) {
             ++miscVersion_;
             break;
         case RS::Lighting:
-        case RS::ShadeMode:  // both are read into the program key at each draw
+        case RS::ShadeMode:
+        case RS::VertexGlow:  // read into the program key at each draw
             break;
         case RS::ColorWriteEnable:
             applyColorMask();
@@ -750,6 +756,7 @@ ProgramKey GLDevice::programKey() const {
     if (renderState(RS::Lighting)) {
         key |= kKeyLighting;
         if (lightEnabled()) key |= kKeyLight0;
+        if (renderState(RS::VertexGlow) && (vertexFormat() & FvfDiffuse)) key |= kKeyVertexGlow;
     }
     if (vertexFormat() & FvfDiffuse) key |= kKeyVertexColor;
     if (renderState(RS::ShadeMode) == ShadeFlat) key |= kKeyFlat;

@@ -123,6 +123,7 @@ DrawRecord NullDevice::snapshot() const {
     d.colorWrite = renderState(RS::ColorWriteEnable);
     d.lighting = renderState(RS::Lighting) != 0;
     d.light0 = lightEnabled();
+    d.vertexGlow = renderState(RS::VertexGlow) != 0;
     d.material = material();
     d.world = transform(TransformKind::World);
     d.view = transform(TransformKind::View);

@@ -3,6 +3,8 @@
 // through the shared material, as the device's text is.
 #include "ui/UIDraw.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -18,6 +20,17 @@ namespace {
 struct QuadVertex {
     float x, y, z, u, v;
 };
+
+// One vertex of a soft panel: position and colour (BGRA, blue lowest).
+struct PanelVertex {
+    float x, y, z;
+    uint32_t diffuse;
+};
+
+uint32_t packColour(const Color& c, float alpha) {
+    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return byte(alpha) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+}
 
 }  // namespace
 
@@ -70,6 +83,46 @@ void quad(const std::string& name, float x, float y, float width, float height, 
                                {left + width, top + height, 0, u1, v1},
                                {left, top + height, 0, u0, v1}};
     gpu.drawPrimitiveUP(gpu::Primitive::TriangleFan, 2, fan, sizeof(QuadVertex));
+}
+
+void softPanel(float x, float y, float width, float height, float feather, const Color& color) {
+    XDevice* device = gDevice();
+    if (!device || !device->hasGpu() || !(width > 0) || !(height > 0) || !(feather >= 0)) return;
+    const UIManager& m = gUIManager();
+    gpu::Device& gpu = device->gpu();
+    device->bindTexture(nullptr, 0);
+    device->alphaBlend();
+    gpu.setRenderState(gpu::RS::AlphaBlendEnable, 1);
+    gpu.setTextureStageState(0, gpu::TSS::ColorOp, gpu::OpModulate);
+    gpu.setVertexFormat(gpu::FvfXyz | gpu::FvfDiffuse);
+    // The colour comes from the material when lit and from the vertices when
+    // not; the alpha from the vertices either way.
+    device->setMaterialColor(color);
+    // A 4 x 4 grid: the inner box at full alpha, the outer ring at none.
+    const float left = m.drawX + x, top = m.drawY + y;
+    const float xs[4] = {left - feather, left, left + width, left + width + feather};
+    const float ys[4] = {top - feather, top, top + height, top + height + feather};
+    PanelVertex grid[4][4];
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            const bool inner = i >= 1 && i <= 2 && j >= 1 && j <= 2;
+            grid[j][i] = {xs[i], ys[j], 0, packColour(color, inner ? color.a : 0.0f)};
+        }
+    PanelVertex triangles[9 * 6];
+    int n = 0;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const PanelVertex& a = grid[j][i];
+            const PanelVertex& b = grid[j][i + 1];
+            const PanelVertex& c = grid[j + 1][i + 1];
+            const PanelVertex& d = grid[j + 1][i];
+            // Corner cells are cut along the diagonal through the inner
+            // corner, so that the fade is even around it.
+            const bool flip = (i == 0) != (j == 0) && i != 1 && j != 1;
+            const PanelVertex quad[6] = {a, b, flip ? d : c, flip ? b : a, c, d};
+            for (const PanelVertex& v : quad) triangles[n++] = v;
+        }
+    gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, 18, triangles, sizeof(PanelVertex));
 }
 
 }  // namespace uidraw

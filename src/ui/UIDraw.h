@@ -26,4 +26,8 @@ void text(XFont* font, float size, float x, float y, std::string_view text, cons
 void quad(const std::string& texture, float x, float y, float width, float height, float u0, float v0, float u1,
           float v1, const Color& color);
 
+// A panel of the colour with soft edges: the colour's alpha over the box
+// (x, y, width, height), fading to nothing over feather around it.
+void softPanel(float x, float y, float width, float height, float feather, const Color& color);
+
 }  // namespace uidraw

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "render/Font.h"
 #include "ui/UIDraw.h"
 #include "ui/UIManager.h"
 #include "ui/UITextControls.h"
@@ -19,7 +20,7 @@ bool UIEdit::typeChar(int ch) {
     if (!acceptsChar(ch)) return false;
     std::string candidate = text_;
     candidate += static_cast<char>(ch);
-    if (scaledTextWidth(font_, candidate + '|', fontSize_) >= width()) return false;
+    if (!scrolls_ && scaledTextWidth(font_, candidate + '|', fontSize_) >= width() - 2 * textInset()) return false;
     text_ = std::move(candidate);
     return true;
 }
@@ -63,11 +64,26 @@ void UIEdit::onUpdate(float seconds) {
     if (flips % 2 != 0) caretShown_ = !caretShown_;
 }
 
+size_t UIEdit::shownFrom() const {
+    if (!font_) return 0;
+    // Room for the caret always, so the text does not shift as it blinks.
+    const float room = width() - 2 * textInset();
+    float used = font_->charWidth('|') * fontSize_;
+    size_t from = text_.size();
+    while (from > 0) {
+        const float w = font_->charWidth(text_[from - 1]) * fontSize_;
+        if (used + w > room) break;
+        used += w;
+        --from;
+    }
+    return from;
+}
+
 void UIEdit::drawSelf() {
     if (background_) uidraw::quad(kBackgroundTexture, 0, 0, width(), height(), 0, 0, 1, 1, kOpaqueWhite);
-    std::string shown = text_;
+    std::string shown = text_.substr(shownFrom());
     if (hasFocus_ && caretShown_) shown += '|';
     // Room between the frame of the box and the text, so the first letter clears
     // the rounded end of the frame.
-    uidraw::text(font_, fontSize_, background_ ? 0.4f * fontSize_ : 0.0f, 0, shown, color_);
+    uidraw::text(font_, fontSize_, textInset(), 0, shown, color_);
 }

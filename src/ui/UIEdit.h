@@ -1,6 +1,8 @@
 // Text entry boxes. Typing appends at the end (there is no caret movement);
 // Backspace and Left remove the last character; Enter fires event 0; Ctrl+V and
-// Shift+Insert paste the clipboard through the same limits as typing.
+// Shift+Insert paste the clipboard through the same limits as typing. The text
+// never runs out of its box: a text wider than the box shows its end, where
+// typing goes.
 #pragma once
 
 #include <string>
@@ -22,7 +24,8 @@ public:
     virtual bool acceptsChar(int ch) const { return ch >= 32 && ch <= 255; }
 
     // Appends the character unless the maximum length is reached, the character
-    // is not accepted, or the text with it and the caret would reach the width.
+    // is not accepted, or (in a box that does not scroll) the text with it and
+    // the caret would reach the width.
     bool typeChar(int ch);
     // Offers the clipboard's text character by character; refused ones are skipped.
     void paste();
@@ -31,6 +34,15 @@ public:
     // 0 means no limit.
     void setMaxLength(int maxLength) { maxLength_ = maxLength < 0 ? 0 : maxLength; }
     bool hasBackground() const { return background_; }
+    // A box that scrolls takes text up to its maximum length whatever its
+    // width, showing the end of it (the layout editor's boxes).
+    void setScrolls(bool scrolls) { scrolls_ = scrolls; }
+    bool scrolls() const { return scrolls_; }
+    // The first character shown: the longest end of the text that fits in
+    // the box with the caret, inside the frame's rounded ends.
+    size_t shownFrom() const;
+    // Where the text starts, from the box's left edge.
+    float textInset() const { return background_ ? 0.4f * fontSize_ : 0.0f; }
     bool caretShown() const { return caretShown_; }
 
     void updateSize() override { height_ = fontSize_; }
@@ -45,6 +57,7 @@ private:
     std::string text_;
     int maxLength_;
     bool background_;
+    bool scrolls_ = false;
     float blinkTime_ = 0;
     bool caretShown_ = false;
 };

@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "render/Font.h"
 #include "shell/Log.h"
+#include "ui/UIDraw.h"
 #include "ui/UIEdit.h"
 #include "ui/UIImage.h"
 #include "ui/UIManager.h"
@@ -17,7 +18,7 @@
 namespace {
 
 // Attribute positions, in registration order.
-enum LayoutAttr { kLayoutAlign, kLayoutVAlign, kLayoutAlignment };
+enum LayoutAttr { kLayoutAlign, kLayoutVAlign, kLayoutAlignment, kLayoutBackdrop };
 enum DivAttr { kDivAlign };
 enum FontAttr { kFontName, kFontSize, kFontColor };
 enum SpacerAttr { kSpacerWidth, kSpacerHeight };
@@ -30,7 +31,7 @@ enum LinkAttr { kLinkName, kLinkHotColor };
 enum SelectAttr { kSelectName, kSelectWidth, kSelectFColor, kSelectHotColor, kSelectButtons };
 enum TrackerAttr { kTrackerName, kTrackerWidth, kTrackerHeight, kTrackerColor, kTrackerFColor, kTrackerHotColor };
 enum EditAttr { kEditName, kEditWidth, kEditMaxLength, kEditValue, kEditBg, kEditType, kEditFocus };
-enum TextAttr { kTextName, kTextWidth, kTextAlign };
+enum TextAttr { kTextName, kTextWidth, kTextAlign, kTextWrap };
 
 // Sizes from a document: a finite number in 0..kMaxSize (anything else is 0 or
 // the bound), so that broken documents cannot poison the layout arithmetic.
@@ -71,7 +72,7 @@ std::vector<std::string> splitWords(const std::string& text) {
 }  // namespace
 
 UILayout::UILayout(UIEvent* listener) : UIControl(listener), root_(std::make_unique<UIMultiBlock>()) {
-    addTag(XMLTag("layout", {{"align", "center"}, {"valign", "top"}, {"alignment", "left"}}));
+    addTag(XMLTag("layout", {{"align", "center"}, {"valign", "top"}, {"alignment", "left"}, {"backdrop", "0"}}));
     addTag(XMLTag("div", {{"align", "left"}}));
     addTag(XMLTag("font", {{"name", ""}, {"size", ""}, {"color", ""}}));
     addTag(XMLTag("br", {}));
@@ -91,7 +92,7 @@ UILayout::UILayout(UIEvent* listener) : UIControl(listener), root_(std::make_uni
     addTag(XMLTag(
         "edit",
         {{"name", ""}, {"width", "50"}, {"maxlength", "0"}, {"value", ""}, {"bg", "1"}, {"type", ""}, {"focus", "0"}}));
-    addTag(XMLTag("text", {{"name", ""}, {"width", ""}, {"align", "left"}}));
+    addTag(XMLTag("text", {{"name", ""}, {"width", ""}, {"align", "left"}, {"wrap", "0"}}));
     reset();
 }
 
@@ -117,6 +118,7 @@ void UILayout::reset() {
     initialFocus_ = nullptr;
     screenAlign_ = kAlignCenter;
     screenVAlign_ = kAlignTop;
+    backdrop_ = false;
     const UIManager& m = gUIManager();
     screenWidth_ = m.screenWidth;
     screenHeight_ = m.screenHeight;
@@ -192,7 +194,65 @@ std::vector<const TextRun*> UILayout::textRuns() const {
     return runs;
 }
 
-void UILayout::drawSelf() { root_->drawBlock(); }
+std::vector<UILayout::TextLine> UILayout::textLines() const {
+    std::vector<TextLine> lines;
+    for (const TextRun* run : textRuns())
+        lines.push_back({run->screenX, run->screenY, run->width, run->font.size, run->font.color, run->text});
+    for (const UIControl* c : children_) {
+        if (!c->visible()) continue;
+        const float size = c->fontSize();
+        auto add = [&](float x, float y, const std::string& text, const Color& color) {
+            if (text.empty()) return;
+            lines.push_back({c->x() + x, c->y() + y, scaledTextWidth(c->font(), text, size), size, color, text});
+        };
+        if (auto* named = dynamic_cast<const UINamedText*>(c)) {
+            for (size_t i = 0; i < named->lines().size(); ++i)
+                add(named->lineOffset(named->lines()[i]), size * static_cast<float>(i), named->lines()[i], c->color());
+        } else if (auto* item = dynamic_cast<const UIMenuItem*>(c)) {
+            add(0, 0, item->label(), c->color());
+        } else if (auto* link = dynamic_cast<const UIHotLink*>(c)) {
+            add(0, 0, link->label(), c->color());
+        } else if (auto* select = dynamic_cast<const UISelect*>(c)) {
+            const std::string text = select->selectedText();
+            add((c->width() - scaledTextWidth(c->font(), text, size)) / 2, 0, text, c->color());
+        } else if (auto* edit = dynamic_cast<const UIEdit*>(c)) {
+            if (!edit->hasBackground()) add(0, 0, edit->text().substr(edit->shownFrom()), c->color());
+        }
+    }
+    return lines;
+}
+
+const Color UILayout::kBackdropColor{0.02f, 0.02f, 0.06f, 0.72f};
+
+bool UILayout::backdropBox(float& x, float& y, float& width, float& height) const {
+    if (!backdrop_) return false;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    for (const TextLine& line : textLines()) {
+        if (!(line.width > 0)) continue;
+        if (!any) {
+            left = line.x, top = line.y, right = line.x + line.width, bottom = line.y + line.height;
+            any = true;
+            continue;
+        }
+        left = std::min(left, line.x);
+        top = std::min(top, line.y);
+        right = std::max(right, line.x + line.width);
+        bottom = std::max(bottom, line.y + line.height);
+    }
+    if (!any) return false;
+    x = left - kBackdropMargin;
+    y = top - kBackdropMargin;
+    width = right - left + 2 * kBackdropMargin;
+    height = bottom - top + 2 * kBackdropMargin;
+    return true;
+}
+
+void UILayout::drawSelf() {
+    float x, y, width, height;
+    if (backdropBox(x, y, width, height)) uidraw::softPanel(x, y, width, height, kBackdropFeather, kBackdropColor);
+    root_->drawBlock();
+}
 
 void UILayout::removeChild(UIControl* child) {
     for (UIControlBlock* box : controlBlocks_)
@@ -265,6 +325,7 @@ void UILayout::onOpenTag(int tagId) {
             screenAlign_ = alignOf(value(kLayoutAlign), error);
             screenVAlign_ = alignOf(value(kLayoutVAlign), error);
             root_->setLineAlign(alignOf(value(kLayoutAlignment), error));
+            backdrop_ = attr(kLayoutBackdrop).asBool();
             pushBlock(root_.get());
             break;
         }
@@ -432,9 +493,10 @@ void UILayout::onCloseTag(int tagId) {
             break;
         case kText: {
             int align = alignOf(value(kTextAlign), error);
-            addControl(
-                std::make_unique<UINamedText>(nullptr, std::string(), takeText(), sizeOf(attr(kTextWidth)), align),
-                value(kTextName));
+            auto text =
+                std::make_unique<UINamedText>(nullptr, std::string(), takeText(), sizeOf(attr(kTextWidth)), align);
+            text->setWraps(attr(kTextWrap).asBool());
+            addControl(std::move(text), value(kTextName));
             break;
         }
         default:

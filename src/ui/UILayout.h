@@ -76,6 +76,26 @@ public:
     const UIMultiBlock& rootBlock() const { return *root_; }
     // Every text run of the screen, in block order, positions relative to the screen control.
     std::vector<const TextRun*> textRuns() const;
+    // One line of text the screen shows: its box relative to the screen
+    // control, its colour and the text.
+    struct TextLine {
+        float x = 0, y = 0, width = 0, height = 0;
+        Color color;
+        std::string text;
+    };
+    // Every line of text shown: the runs, then the visible controls' texts
+    // (named texts line by line, menu items, links, lists, boxes without a frame).
+    std::vector<TextLine> textLines() const;
+
+    // The backdrop behind the text (the document's "backdrop" attribute): a
+    // dark translucent panel with soft edges that keeps light text readable
+    // over any picture. Its colour's alpha is the panel's opacity.
+    static constexpr float kBackdropMargin = 12.0f, kBackdropFeather = 20.0f;
+    static const Color kBackdropColor;
+    bool hasBackdrop() const { return backdrop_; }
+    // The panel's inner box (full opacity) relative to the screen control;
+    // false when the screen shows no text or has no backdrop.
+    bool backdropBox(float& x, float& y, float& width, float& height) const;
 
     void drawSelf() override;
     void removeChild(UIControl* child) override;
@@ -102,6 +122,7 @@ private:
     T* addControl(std::unique_ptr<T> control, const std::string& name, bool takesFontColor = true);
 
     std::string fileName_;
+    bool backdrop_ = false;
     int screenAlign_ = 2, screenVAlign_ = 3;
     std::unique_ptr<UIMultiBlock> root_;
     std::vector<UIMultiBlock*> blocks_;

@@ -1,5 +1,6 @@
 #include "ui/UITextControls.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/Font.h"
@@ -23,19 +24,54 @@ void UINamedText::setText(const std::string& text) {
     updateSize();
 }
 
-void UINamedText::updateSize() {
-    float textWidth = scaledTextWidth(font_, text_, fontSize_);
-    setSize(textWidth > givenWidth_ ? textWidth : givenWidth_, fontSize_);
+void UINamedText::setWraps(bool wraps) {
+    wraps_ = wraps;
+    updateSize();
 }
 
-float UINamedText::textOffset() const {
-    float spare = width() - scaledTextWidth(font_, text_, fontSize_);
+void UINamedText::updateSize() {
+    lines_.clear();
+    if (wraps_ && givenWidth_ > 0) {
+        // Words are taken whole onto the line while they fit.
+        const float space = scaledTextWidth(font_, " ", fontSize_);
+        std::string line;
+        float lineWidth = 0;
+        size_t at = 0;
+        while (at < text_.size()) {
+            const size_t end = std::min(text_.find(' ', at), text_.size());
+            const std::string word = text_.substr(at, end - at);
+            at = end + 1;
+            if (word.empty()) continue;
+            const float w = scaledTextWidth(font_, word, fontSize_);
+            if (!line.empty() && lineWidth + space + w > givenWidth_) {
+                lines_.push_back(line);
+                line.clear();
+            }
+            lineWidth = line.empty() ? w : lineWidth + space + w;
+            line += (line.empty() ? "" : " ") + word;
+        }
+        if (!line.empty() || lines_.empty()) lines_.push_back(line);
+    } else {
+        lines_.push_back(text_);
+    }
+    float widest = givenWidth_;
+    for (const std::string& line : lines_) widest = std::max(widest, scaledTextWidth(font_, line, fontSize_));
+    setSize(widest, fontSize_ * static_cast<float>(lines_.size()));
+}
+
+float UINamedText::lineOffset(const std::string& line) const {
+    float spare = width() - scaledTextWidth(font_, line, fontSize_);
     if (align_ == kAlignRight) return spare;
     if (align_ == kAlignCenter) return spare / 2;
     return 0;
 }
 
-void UINamedText::drawSelf() { uidraw::text(font_, fontSize_, textOffset(), 0, text_, color_); }
+float UINamedText::textOffset() const { return lineOffset(lines_.empty() ? text_ : lines_.front()); }
+
+void UINamedText::drawSelf() {
+    for (size_t i = 0; i < lines_.size(); ++i)
+        uidraw::text(font_, fontSize_, lineOffset(lines_[i]), fontSize_ * static_cast<float>(i), lines_[i], color_);
+}
 
 // ---------------------------------------------------------------------------
 // UIHotLink

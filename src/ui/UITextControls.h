@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/UIControl.h"
 
@@ -25,8 +26,16 @@ public:
     void setText(const std::string& text);
     int align() const { return align_; }
     float givenWidth() const { return givenWidth_; }
-    // Where the text starts, from the control's left edge.
+    // A text that wraps breaks between words into lines no wider than the
+    // given width (a word wider than it gets a line of its own), one font size
+    // apart; the control is as high as its lines.
+    void setWraps(bool wraps);
+    bool wraps() const { return wraps_; }
+    const std::vector<std::string>& lines() const { return lines_; }
+    // Where the text (the first line) starts, from the control's left edge.
     float textOffset() const;
+    // Where a line of the text starts, from the control's left edge.
+    float lineOffset(const std::string& line) const;
 
     void updateSize() override;
     void rebuild() override { updateSize(); }
@@ -36,6 +45,8 @@ private:
     std::string text_;
     float givenWidth_;
     int align_;
+    bool wraps_ = false;
+    std::vector<std::string> lines_;
 };
 
 // A clickable text: drawn in its hot colour while the pointer is over it, in

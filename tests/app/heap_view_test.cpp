@@ -2,7 +2,9 @@
 // order and with which states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -19,7 +21,7 @@ namespace {
 using gpu::DrawRecord;
 
 const float kZoom = 1.0f / std::sin(25.0f * 3.14159265f / 180.0f);
-constexpr uint32_t kHeapFvf = gpu::FvfXyz | gpu::FvfNormal | gpu::FvfTex2;
+constexpr uint32_t kHeapFvf = gpu::FvfXyz | gpu::FvfNormal | gpu::FvfDiffuse | gpu::FvfTex2;
 
 class HeapViewTest : public support::NullDeviceTest {
 protected:
@@ -211,6 +213,84 @@ TEST_F(HeapViewTest, FlyingTilesAreDrawnUntilTheirTimeIsOver) {
     EXPECT_EQ(view.tilesDrawn(), 0);
     view.prepare(scene, false);
     EXPECT_EQ(view.tilesDrawn(), 0) << "blank heaps never show flights";
+}
+
+TEST_F(HeapViewTest, TheHintedPairGlowsPulsingInTheFacePassesWithNoDrawOfItsOwn) {
+    // Lone tiles far apart; tiles 2i and 2i+1 are twins.
+    std::vector<LayoutCell> tiles;
+    for (int i = 0; i < 6; ++i) tiles.push_back({4 * i, (i % 2) * 4, 0});
+    load(tiles);
+    for (int t = 0; t < board.tileCount(); ++t) {
+        int32_t f[kFaceCount];
+        for (int32_t& v : f) v = t / 2;
+        board.setTileFaces(t, f);
+    }
+    board.analyse();
+    ASSERT_EQ(board.pairs().size(), 3u);
+
+    // Per tile, the strongest glow alpha on its drawn corners (-1: not drawn);
+    // every corner of the faces passes is read from the draws.
+    struct Frame {
+        size_t draws = 0;
+        std::vector<int> alpha;
+    };
+    auto frame = [&] {
+        gpu().reset();
+        view.render(*device, scene);
+        Frame f;
+        f.alpha.assign(board.tileCount(), -1);
+        for (const DrawRecord& d : facesDraws()) {
+            ++f.draws;
+            EXPECT_TRUE(d.vertexGlow) << "the vertex colour is the glow, not the diffuse material";
+            const uint32_t stride = gpu::fvfStride(d.fvf);
+            for (size_t at = 0; at + stride <= d.vertices.size(); at += stride) {
+                float p[3];
+                uint32_t glow;
+                std::memcpy(p, &d.vertices[at], sizeof p);
+                std::memcpy(&glow, &d.vertices[at + 24], sizeof glow);  // after position and normal
+                int nearest = 0;
+                for (int t = 1; t < board.tileCount(); ++t)
+                    if (length(board.tile(t).position - Vec3(p[0], p[1], p[2])) <
+                        length(board.tile(nearest).position - Vec3(p[0], p[1], p[2])))
+                        nearest = t;
+                const int a = static_cast<int>(glow >> 24);
+                if (a > 0) {
+                    EXPECT_GT(glow & 0xFF, (glow >> 16) & 0xFF) << "the hint's blue";
+                }
+                f.alpha[nearest] = std::max(f.alpha[nearest], a);
+            }
+        }
+        return f;
+    };
+    struct Case {
+        bool bumpmap;
+    } cases[] = {{false}, {true}};
+    for (const Case& c : cases) {
+        RenderSwitches options;
+        options.shadow = false;
+        options.bumpmap = c.bumpmap;
+        view.setSwitches(options);
+        if (board.hintOn()) board.hint(false);
+        const Frame plain = frame();
+        for (int a : plain.alpha) EXPECT_EQ(a, 0) << "no hint, no glow";
+
+        board.hint(false);
+        ASSERT_TRUE(board.hintOn());
+        const TilePair pair = board.pairs()[board.hintIndex()];
+        const Frame bright = frame();
+        EXPECT_EQ(bright.draws, plain.draws) << "the glow adds no draw";
+        for (int t = 0; t < board.tileCount(); ++t) {
+            ASSERT_GE(bright.alpha[t], 0) << "every tile shows a face";
+            EXPECT_EQ(bright.alpha[t] > 0, t == pair.first || t == pair.second) << t << " bump " << c.bumpmap;
+        }
+        // It pulses: dimmer half a beat on, bright again a beat on.
+        scene.update(0.5f);
+        const Frame dim = frame();
+        EXPECT_LT(dim.alpha[pair.first], bright.alpha[pair.first] - 60);
+        EXPECT_GT(dim.alpha[pair.first], 0);
+        scene.update(0.5f);
+        EXPECT_NEAR(frame().alpha[pair.second], bright.alpha[pair.second], 3);
+    }
 }
 
 TEST_F(HeapViewTest, TheCursorCubeIsOneTexturedCube) {

@@ -270,6 +270,11 @@ TEST(Game, F1AndF2ActWhilePlayingOnlyAndEscapeOpensAndClosesTheInGameMenu) {
 
     const Image hint = keys.shot("hint.png"), noHint = plain.shot("hint.png");
     EXPECT_GT(differentPixels(hint, noHint, kHeap), 300) << "F1 marks a pair";
+    // The pair's faces glow in the hint's blue, plain to see on the heap.
+    auto glowing = [](const Image& image) {
+        return countPixels(image, kHeap, [](const uint8_t* p) { return p[2] > 200 && p[1] > 120 && p[0] < 150; });
+    };
+    EXPECT_GT(glowing(hint) - glowing(noHint), 2000) << glowing(hint) << " against " << glowing(noHint);
     EXPECT_EQ(differentPixels(hint, noHint, kPanel), 0) << "a hint takes no tiles";
     const Image undone = keys.shot("undone.png"), notUndone = plain.shot("undone.png");
     EXPECT_GT(differentPixels(undone, notUndone, kPanel), 50) << "F2 brings the pair back (the tiles count)";

@@ -10,6 +10,7 @@
 #include "EditorFixture.h"
 #include "board/Arcball.h"
 #include "platform/Files.h"
+#include "ui/UITextControls.h"
 
 namespace fs = std::filesystem;
 
@@ -461,6 +462,49 @@ TEST_F(EditorTest, SpaceTogglesATileUnlessItIsTypedIntoAFreeText) {
     box("layout")->setFocus();
     press(' ');
     EXPECT_EQ(editor().board().tileCount(), 0);
+}
+
+// A description longer than its box is typed whole and shows its end inside
+// the box; the arrows still move the cursor and leave the text alone.
+TEST_F(EditorTest, LongTextsScrollInTheirBoxesAndTheArrowsMoveTheCursor) {
+    start();
+    for (const char* name : {"layout", "author", "descr"}) {
+        UIEdit* edit = box(name);
+        edit->setFocus();
+        edit->setText("");
+        const std::string typed = "a_rather_long_text_about_a_tower_of_many_floors_" + std::string(name);
+        for (char c : typed) editor().onChar(c);
+        EXPECT_EQ(edit->text(), typed) << name;
+        const size_t from = edit->shownFrom();
+        EXPECT_GT(from, 0u) << name << ": the box is narrower than the text";
+        EXPECT_LE(scaledTextWidth(edit->font(), edit->text().substr(from) + '|', edit->fontSize()),
+                  edit->width() - 2 * edit->textInset())
+            << name;
+
+        cursorTo(4, 4, 4);
+        const int before[3] = {editor().cursor()[0], editor().cursor()[1], editor().cursor()[2]};
+        key(vk::Left);
+        EXPECT_EQ(editor().cursor()[0], before[0] - 1) << name;
+        EXPECT_EQ(before[1], editor().cursor()[1]);
+        EXPECT_EQ(edit->text(), typed) << name << ": Left takes nothing from the box";
+    }
+}
+
+// The help line fits the screens' 800-unit box (all of a 1024 x 768 window)
+// in every language, wrapped onto lines no wider than the line's own width.
+TEST_F(EditorTest, TheHelpLineFitsTheWindowInEveryLanguage) {
+    for (const char* language : {"english", "german"}) {
+        start([&](Init& config) { config.languageIndex = config.languages.find(language, -1); });
+        auto* help = editor().screen()->findControlAs<UINamedText>("statusStr");
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->text(), editor().helpText());
+        float left = 0;
+        for (const UIControl* c = help; c; c = c->parent()) left += c->x();
+        EXPECT_LE(left + help->width(), 800) << language;
+        EXPECT_GE(help->lines().size(), 2u) << language << ": too long for one line";
+        for (const std::string& line : help->lines())
+            EXPECT_LE(scaledTextWidth(help->font(), line, help->fontSize()), help->width()) << language << line;
+    }
 }
 
 // Both shipped languages give the editor its whole screen and every text.

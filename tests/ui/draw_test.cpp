@@ -3,6 +3,7 @@
 // glow, and the pictures of selection lists, sliders, entry boxes and images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -11,6 +12,7 @@
 #include "render/Resource.h"
 #include "render/Texture.h"
 #include "support/UITestSupport.h"
+#include "ui/UIEdit.h"
 #include "ui/UILayout.h"
 #include "ui/UISelect.h"
 #include "ui/UITracker.h"
@@ -178,6 +180,82 @@ TEST_F(Draw, ControlsDrawTheirPictures) {
     screen.draw();
     ASSERT_GE(gpu().draws.size(), 3u);
     expectColor(gpu().draws[2].material.emissive, Color(1, 0x77 / 255.0f, 0, 1));
+}
+
+// A screen with a backdrop draws it first, one draw: a dark panel at the
+// backdrop's alpha around its text with a margin, fading to nothing over the
+// feather; without the attribute nothing is drawn behind the text.
+TEST_F(Draw, ABackdropLiesUnderTheTextWithSoftEdges) {
+    struct PanelVertex {
+        float x, y, z;
+        uint32_t diffuse;
+    };
+    for (bool backdrop : {true, false}) {
+        screen.loadLayoutText("draw.yml",
+                              std::string("<layout align=\"left\"") + (backdrop ? " backdrop=\"1\"" : "") +
+                                  "><spacer width=\"40\" height=\"30\"/><br><font color=\"ffffff\">aa</font></layout>");
+        gpu().draws.clear();
+        screen.draw();
+        ASSERT_EQ(gpu().draws.size(), backdrop ? 2u : 1u);
+        if (!backdrop) continue;
+        const gpu::DrawRecord& panel = gpu().draws[0];
+        EXPECT_EQ(panel.fvf, gpu::FvfXyz | gpu::FvfDiffuse);
+        EXPECT_EQ(panel.alphaBlend, 1u);
+        ASSERT_EQ(panel.vertexCount, 54u) << "nine cells of two triangles";
+        // The text "aa" is 16 wide and 16 high at (0, 30).
+        const float m = UILayout::kBackdropMargin, f = UILayout::kBackdropFeather;
+        float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+        int solid = 0;
+        for (uint32_t i = 0; i < panel.vertexCount; ++i) {
+            PanelVertex v;
+            std::memcpy(&v, panel.vertices.data() + i * sizeof v, sizeof v);
+            left = std::min(left, v.x), right = std::max(right, v.x);
+            top = std::min(top, v.y), bottom = std::max(bottom, v.y);
+            const uint32_t alpha = v.diffuse >> 24;
+            const bool inner =
+                v.x > -m - f + 0.5f && v.x < 16 + m + f - 0.5f && v.y > 30 - m - f + 0.5f && v.y < 46 + m + f - 0.5f;
+            EXPECT_EQ(alpha, inner ? static_cast<uint32_t>(UILayout::kBackdropColor.a * 255 + 0.5f) : 0u) << i;
+            solid += inner ? 1 : 0;
+            EXPECT_LT((v.diffuse & 0xFF), 0x40u) << "a dark panel";
+        }
+        EXPECT_GT(solid, 0);
+        EXPECT_FLOAT_EQ(left, -m - f);
+        EXPECT_FLOAT_EQ(right, 16 + m + f);
+        EXPECT_FLOAT_EQ(top, 30 - m - f);
+        EXPECT_FLOAT_EQ(bottom, 46 + m + f);
+    }
+}
+
+// A text longer than its box shows its end (where typing goes) inside the
+// box's frame, the caret after it, in boxes that scroll and those that do not.
+TEST_F(Draw, AnEditBoxKeepsALongTextInsideShowingItsEnd) {
+    screen.loadLayoutText("draw.yml", "<layout align=\"left\"><edit name=\"e\" width=\"60\" bg=\"1\"/></layout>");
+    auto* edit = screen.findControlAs<UIEdit>("e");
+    ASSERT_NE(edit, nullptr);
+    for (bool scrolls : {false, true}) {
+        edit->setScrolls(scrolls);
+        edit->setText(std::string(40, 'b') + "aa");
+        edit->setFocus();
+        for (int i = 0; i < 4 && !edit->caretShown(); ++i) edit->update(UIEdit::kBlinkSeconds);
+        ASSERT_TRUE(edit->caretShown());
+        gpu().draws.clear();
+        screen.draw();
+        ASSERT_EQ(gpu().draws.size(), 2u) << "the frame and the text";
+        const gpu::DrawRecord& text = gpu().draws[1];
+        // Glyphs of 8 px in 60 less the frame's ends (47.2): four letters and
+        // the caret. Only 'a' has a shape (a 16 px square), so the last one
+        // drawn ends 16 px after the fourth letter's place: "bbaa|".
+        EXPECT_EQ(text.vertexCount, 5u * 6u) << "scrolls " << scrolls;
+        float left = 1e9f, right = -1e9f;
+        for (uint32_t i = 0; i < text.vertexCount; ++i) {
+            left = std::min(left, vertex(text, static_cast<int>(i)).x);
+            right = std::max(right, vertex(text, static_cast<int>(i)).x);
+        }
+        EXPECT_FLOAT_EQ(left, 0.4f * 16);
+        EXPECT_FLOAT_EQ(right, 0.4f * 16 + 3 * 8 + 16);
+        EXPECT_LE(right, 60 - 0.4f * 16) << "inside the frame";
+        EXPECT_EQ(edit->text().size(), 42u) << "the text itself is whole";
+    }
 }
 
 }  // namespace

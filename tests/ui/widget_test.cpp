@@ -217,6 +217,15 @@ TEST_F(Widgets, AnEditAppliesItsLimits) {
     for (char c : std::string("4a2 ")) root.character(c);
     EXPECT_EQ(digits->text(), "42");
 
+    // A box that scrolls takes text past its width, up to its maximum length,
+    // and shows the end that fits in its frame with the caret (47.2 - 8 px: four glyphs).
+    auto* scrolling = add(std::make_unique<UIEdit>(nullptr, "long", 60, 8, true));
+    scrolling->setScrolls(true);
+    scrolling->setFocus();
+    for (char c : std::string("abcdefghij")) root.character(c);
+    EXPECT_EQ(scrolling->text(), "abcdefgh");
+    EXPECT_EQ(scrolling->text().substr(scrolling->shownFrom()), "efgh");
+
     // 50 px hold five glyphs with the caret (6 x 8 = 48); a sixth would reach 56.
     auto* narrow = add(std::make_unique<UIEdit>(nullptr, "narrow", 50, 0, false));
     narrow->setFocus();
