@@ -94,10 +94,13 @@ bool parseOptions(int argc, char** argv, Options& options) {
 }
 
 // Every line of play from a position, over SolverPosition::take on copies, with
-// a table of the positions found lost so that it ends. Independent of the
-// solver's search: no partners, no forced pairs, no proofs. The table holds
-// until forget(): positions of one deal share it, so that along one line of
-// play a position after a lost one is found in it at once.
+// a table of the positions found lost so that it ends. Written apart from the
+// solver's search, and simpler: no forced pairs, no parity, no ordering. One
+// cut keeps lost heaps of 40 tiles in reach: two tiles can be taken together
+// at all only if take accepts them with every other tile gone (taking tiles
+// never blocks one), so a tile left with no such partner loses the heap. The
+// table holds until forget(): positions of one deal share it, so that along
+// one line of play a position after a lost one is found in it at once.
 class FullSearch {
 public:
     // The most tiles a layout may have: one bit of a key per tile.
@@ -115,15 +118,19 @@ public:
         const SolverPosition small = compact(position);
         nodes_ = 0;
         gaveUp_ = false;
-        // Only tiles showing the same symbol on the same face can ever match.
+        // The pairs take accepts on a heap of the two tiles alone.
         candidates_.clear();
-        for (int a = 0; a < small.tileCount(); ++a)
-            for (int b = a + 1; b < small.tileCount(); ++b)
-                for (int k = 0; k < kFaceCount; ++k)
-                    if (small.faces[a][k] == small.faces[b][k]) {
-                        candidates_.push_back({a, b});
-                        break;
-                    }
+        const int n = small.tileCount();
+        SolverPosition two = small;
+        std::fill(two.onBoard.begin(), two.onBoard.end(), 0);
+        for (int a = 0; a < n; ++a)
+            for (int b = a + 1; b < n; ++b) {
+                two.onBoard[a] = two.onBoard[b] = 1;
+                if (two.take(a, b) >= 0) candidates_.push_back({a, b});
+                two.onBoard[a] = two.onBoard[b] = 0;
+            }
+        partners_.assign(static_cast<size_t>(n), 0);
+        for (const auto& [a, b] : candidates_) ++partners_[a], ++partners_[b];
         Key key{};
         for (int t : original_) key[t >> 6] |= uint64_t{1} << (t & 63);
         const bool won = search(small, key);
@@ -167,6 +174,8 @@ private:
     bool search(const SolverPosition& position, const Key& key) {
         if (std::all_of(key.begin(), key.end(), [](uint64_t word) { return word == 0; })) return true;
         if (lost_.count(key)) return false;
+        for (int t = 0; t < position.tileCount(); ++t)
+            if (position.onBoard[t] && partners_[t] == 0) return false;
         if (++nodes_ > limit_) {
             gaveUp_ = true;
             return false;
@@ -178,7 +187,10 @@ private:
             if (!position.onBoard[a] || !position.onBoard[b] || next.take(a, b) < 0) continue;
             Key nextKey = key;
             for (int t : {original_[a], original_[b]}) nextKey[t >> 6] &= ~(uint64_t{1} << (t & 63));
-            if (search(next, nextKey)) return true;
+            forEachPartner(a, b, -1);
+            const bool won = search(next, nextKey);
+            forEachPartner(a, b, +1);
+            if (won) return true;
             if (gaveUp_) return false;
             next.onBoard[a] = next.onBoard[b] = 1;
         }
@@ -186,10 +198,20 @@ private:
         return false;
     }
 
+    // The tiles a and b leave or come back: their partners count them so.
+    void forEachPartner(int a, int b, int change) {
+        for (const auto& [x, y] : candidates_)
+            if (x == a || x == b || y == a || y == b) {
+                partners_[x] += change;
+                partners_[y] += change;
+            }
+    }
+
     long limit_;
     long nodes_ = 0;
     bool gaveUp_ = false;
     std::vector<int> original_;
+    std::vector<int> partners_;  // per tile, the partners still on the board
     std::vector<std::pair<int, int>> candidates_;
     std::unordered_set<Key, KeyHash> lost_;
 };
