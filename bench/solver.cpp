@@ -231,6 +231,7 @@ struct Unknown {
 
 struct LayoutReport {
     std::string name;
+    int faces = kFacesPerTileset;
     int tiles = 0;
     double seconds = 0;  // the whole run on this layout
     long startVerdicts[3] = {0, 0, 0};
@@ -248,11 +249,12 @@ struct LayoutReport {
 // Where a position comes from, to reproduce it with the board tool.
 void reportFault(LayoutReport& report, uint32_t game, int movesMade, const char* what) {
     if (report.faults++ >= kFaultsShown) return;
+    const std::string deal = "layouts/" + report.name + ".qlw " + std::to_string(game) +
+                             (report.faces == kFacesPerTileset ? "" : " --faces " + std::to_string(report.faces));
     std::printf(
         "FAULT %s game %u after %d automatic moves: %s\n"
-        "  reproduce: tessara-board play layouts/%s.qlw %u | head -n %d > moves.txt; "
-        "tessara-board solve layouts/%s.qlw %u --moves moves.txt\n",
-        report.name.c_str(), game, movesMade, what, report.name.c_str(), game, movesMade, report.name.c_str(), game);
+        "  reproduce: tessara-board play %s | head -n %d > moves.txt; tessara-board solve %s --moves moves.txt\n",
+        report.name.c_str(), game, movesMade, what, deal.c_str(), movesMade, deal.c_str());
     std::fflush(stdout);
 }
 
@@ -306,8 +308,14 @@ void measureDeals(LayoutReport& report, const std::string& path, const Options& 
         board.setSolverStepLimit(0);
         for (int moves = 1; board.autoMove() >= 0; ++moves) {
             const SolverPosition position = SolverPosition::of(board);
-            verdict = analyse(report, solver, full, position, game, moves, report.playTimes);
             const int tiles = position.tilesOnBoard();
+            // The cleared heap is checked, not counted: its answer cannot be missed.
+            std::vector<double> notCounted;
+            verdict = analyse(report, solver, full, position, game, moves, tiles > 0 ? report.playTimes : notCounted);
+            if (verdict == kVerdictWinnable && lostBefore)
+                reportFault(report, game, moves, "winnable after a position of the same game called lost");
+            lostBefore = lostBefore || verdict == kVerdictLost;
+            if (tiles == 0) continue;
             const bool known = verdict != kVerdictUnknown;
             auto& bucket = report.buckets[(tiles - 1) / kBucketTiles * kBucketTiles + 1];
             bucket.first += known;
@@ -317,9 +325,6 @@ void measureDeals(LayoutReport& report, const std::string& path, const Options& 
                 report.smallKnown += known;
                 ++report.smallAll;
             }
-            if (verdict == kVerdictWinnable && lostBefore)
-                reportFault(report, game, moves, "winnable after a position of the same game called lost");
-            lostBefore = lostBefore || verdict == kVerdictLost;
         }
     }
 }
@@ -492,6 +497,7 @@ int main(int argc, char** argv) {
     for (const std::filesystem::path& path : layouts) {
         LayoutReport report;
         report.name = path.stem().string();
+        report.faces = options.faces;
         const auto layoutStart = Clock::now();
         measureDeals(report, path.string(), options);
         measureWinnable(report, path.string(), options);
