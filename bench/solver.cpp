@@ -5,8 +5,9 @@
 // analysis, the time to find a winnable deal for a new game, what stays
 // unknown, and every answer that a check refutes: a line that does not clear
 // the heap, a "lost" that a full search wins, a "winnable" after a "lost" on
-// one line of play. A plain program rather than a Google Benchmark: one run
-// measures everything once. Run it from the build folder (bench/solver_reach.sh).
+// one line of play. Times are the CPU time of the thread. A plain program
+// rather than a Google Benchmark: one run measures everything once. Run it
+// from the build folder (bench/solver_reach.sh).
 //
 // Usage: bench_solver_reach [--games N] [--winnable M] [--faces S] [--layout NAME] [--full-search POSITIONS]
 //   --games N        deals per layout, game numbers 0..N-1 (default 1000)
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -47,6 +49,14 @@ constexpr int kFacesPerTileset = 64;
 constexpr int kFaultsShown = 20;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The CPU time of this thread: the times of analyses are measured so, since the
+// machine the benchmark runs on is often busy with other work.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
 
 // The p-quantile by the nearest rank (0 for none).
 double percentile(std::vector<double> values, double p) {
@@ -261,9 +271,9 @@ void reportFault(LayoutReport& report, uint32_t game, int movesMade, const char*
 // Solves one position and checks the answer; records its time and verdict.
 int analyse(LayoutReport& report, Solver& solver, FullSearch& full, const SolverPosition& position, uint32_t game,
             int movesMade, std::vector<double>& times) {
-    const auto start = Clock::now();
+    const double start = threadSeconds();
     const SolverResult result = solver.solve(position);
-    const double seconds = secondsSince(start);
+    const double seconds = threadSeconds() - start;
     times.push_back(seconds);
     const int tiles = position.tilesOnBoard();
     if (result.verdict == kVerdictWinnable) {
@@ -338,7 +348,7 @@ void measureWinnable(LayoutReport& report, const std::string& path, const Option
     scratch.loadLayout(path, 0);
     Solver solver;
     for (int g = 0; g < options.winnable; ++g) {
-        const auto start = Clock::now();
+        const double start = threadSeconds();
         int draws = 0;
         for (bool found = false; !found && draws < 1000;) {
             const uint32_t n = static_cast<uint32_t>(numbers.draw());
@@ -347,7 +357,7 @@ void measureWinnable(LayoutReport& report, const std::string& path, const Option
             scratch.placeAllTiles();
             found = solver.solve(SolverPosition::of(scratch)).verdict == kVerdictWinnable;
         }
-        report.winnableTimes.push_back(secondsSince(start));
+        report.winnableTimes.push_back(threadSeconds() - start);
         report.winnableDraws.push_back(draws);
     }
 }
@@ -492,6 +502,7 @@ int main(int argc, char** argv) {
     std::printf(
         "deep solver reach: %d deals per layout, %d faces, default limits (%d dives, %ld positions, table 2^%d)\n",
         options.games, options.faces, limits.dives, limits.nodes, limits.lostTableBits);
+    std::printf("times of analyses and of winnable-deal searches are the CPU time of the thread\n");
     const auto start = Clock::now();
     std::vector<LayoutReport> reports;
     for (const std::filesystem::path& path : layouts) {
