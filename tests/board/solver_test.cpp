@@ -359,12 +359,14 @@ TEST(Solver, TheSamePositionGivesTheSameLine) {
     const std::string layout = shippedLayout("default");
     if (!std::filesystem::exists(layout)) GTEST_SKIP() << "no generated layout " << layout;
     for (int faces : {64, 16}) {
-        const SolverPosition position = positionOf(dealt(layout, 5, faces));
+        const HeapSetup setup = dealt(layout, 5, faces);
+        const SolverPosition position = positionOf(setup);
         Solver solver, another;
         const SolverResult first = solver.solve(position);
         const SolverResult again = solver.solve(position);
         const SolverResult fresh = another.solve(position);
         ASSERT_EQ(first.verdict, kVerdictWinnable) << faces;
+        EXPECT_TRUE(lineClearsFreshBoard(setup, {}, first.line)) << faces;
         for (const SolverResult* other : {&again, &fresh}) {
             EXPECT_EQ(other->verdict, first.verdict);
             ASSERT_EQ(other->line.size(), first.line.size()) << faces;
@@ -380,10 +382,13 @@ TEST(Solver, TheSamePositionGivesTheSameLine) {
 TEST(Solver, LeavesTheBoardAndItsGeneratorAlone) {
     const std::string layout = shippedLayout("default");
     if (!std::filesystem::exists(layout)) GTEST_SKIP() << "no generated layout " << layout;
+    const HeapSetup setup = dealt(layout, 9, 16);
     Random random;
     Board board(random);
-    dealt(layout, 9, 16)(board);
-    for (int i = 0; i < 5; ++i) ASSERT_GE(board.autoMove(), 0);
+    ASSERT_NO_FATAL_FAILURE(setup(board));
+    std::vector<SolverMove> moves;
+    for (TilePair pair; moves.size() < 5; moves.push_back({pair.first, pair.second, -1}))
+        ASSERT_GE(board.autoMove(&pair), 0);
     board.click(board.pairs().front().first);
 
     const uint32_t state = random.state();
@@ -394,7 +399,9 @@ TEST(Solver, LeavesTheBoardAndItsGeneratorAlone) {
 
     Solver solver;
     const SolverPosition position = SolverPosition::of(board);
-    EXPECT_NE(solver.solve(position).verdict, kVerdictUnknown);
+    const SolverResult result = solver.solve(position);
+    EXPECT_EQ(result.verdict, kVerdictWinnable);
+    EXPECT_TRUE(lineClearsFreshBoard(setup, moves, result.line));
     shuffleSymbols(position, shuffleSeed(9, position.tilesOnBoard(), 0), solver);
 
     EXPECT_EQ(random.state(), state) << "the board's generator moved";
@@ -417,7 +424,8 @@ TEST(Solver, ACancelledSearchSaysUnknown) {
     const std::string layout = shippedLayout("default");
     if (!std::filesystem::exists(layout)) GTEST_SKIP() << "no generated layout " << layout;
     // A deal whose answer needs a search: no forced pairs clear it.
-    const SolverPosition position = positionOf(dealt(layout, 1, 16));
+    const HeapSetup setup = dealt(layout, 1, 16);
+    const SolverPosition position = positionOf(setup);
     Solver solver;
     std::atomic<bool> cancel{true};
     EXPECT_EQ(solver.solve(position, &cancel).verdict, kVerdictUnknown);
@@ -425,6 +433,7 @@ TEST(Solver, ACancelledSearchSaysUnknown) {
     const SolverResult result = solver.solve(position, &cancel);
     EXPECT_EQ(result.verdict, kVerdictWinnable);
     EXPECT_GT(result.nodes, 0);
+    EXPECT_TRUE(lineClearsFreshBoard(setup, {}, result.line));
 }
 
 // ---- shuffle
