@@ -2,14 +2,18 @@
 // layout designers and for tests. Output is plain text; see README.md.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "board/Board.h"
+#include "board/Solver.h"
 #include "core/Numbers.h"
 #include "core/Random.h"
 
@@ -18,9 +22,11 @@ namespace {
 constexpr int kExitBadInput = 2;
 
 void usage() {
-    std::fprintf(stderr,
-                 "tessara-board: usage: tessara-board deal|play LAYOUT GAME [--faces S] | stats LAYOUT [--games N] "
-                 "[--first G] [--faces S] [--playouts N] [--solve POSITIONS]\n");
+    std::fprintf(
+        stderr,
+        "tessara-board: usage: tessara-board deal|play LAYOUT GAME [--faces S] | solve LAYOUT GAME [--faces S] "
+        "[--moves FILE] | stats LAYOUT [--games N] [--first G] [--faces S] [--playouts N] "
+        "[--solve POSITIONS]\n");
 }
 
 struct Options {
@@ -30,8 +36,9 @@ struct Options {
     int faces = 64;
     int games = 1000;
     uint32_t first = 0;
-    long solve = 0;    // stats: also search each deal exhaustively, up to this many positions
-    int playouts = 0;  // stats: also try each deal with this many random games
+    std::string moves;  // solve: the moves that lead from the deal to the position to solve
+    long solve = 0;     // stats: also search each deal exhaustively, up to this many positions
+    int playouts = 0;   // stats: also try each deal with this many random games
 };
 
 // Parses the command line; prints one line and returns false on bad input.
@@ -44,7 +51,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
     options.layout = argv[2];
     int next = 3;
     uint64_t value = 0;
-    if (options.command == "deal" || options.command == "play") {
+    if (options.command == "deal" || options.command == "play" || options.command == "solve") {
         if (argc < 4 || !parseNumber(argv[3], 0, UINT32_MAX, value)) {
             std::fprintf(stderr, "tessara-board: the game number must be a whole number from 0 to 4294967295\n");
             return false;
@@ -52,7 +59,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
         options.game = static_cast<uint32_t>(value);
         next = 4;
     } else if (options.command != "stats") {
-        std::fprintf(stderr, "tessara-board: unknown command '%s' (deal, play or stats)\n", argv[1]);
+        std::fprintf(stderr, "tessara-board: unknown command '%s' (deal, play, solve or stats)\n", argv[1]);
         return false;
     }
     for (int i = next; i < argc; ++i) {
@@ -61,6 +68,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
         bool isStats = options.command == "stats";
         if (flag == "--faces" && parseNumber(argument, 1, 1000000, value)) {
             options.faces = static_cast<int>(value);
+        } else if (options.command == "solve" && flag == "--moves" && *argument) {
+            options.moves = argument;
         } else if (isStats && flag == "--games" && parseNumber(argument, 1, 100000000, value)) {
             options.games = static_cast<int>(value);
         } else if (isStats && flag == "--first" && parseNumber(argument, 0, UINT32_MAX, value)) {
@@ -129,6 +138,79 @@ int commandPlay(const Options& options) {
         ++moves;
     }
     std::printf("result %s tiles=%d moves=%d\n", board.tilesLeft() == 0 ? "won" : "stuck", board.tilesLeft(), moves);
+    return 0;
+}
+
+// Reads one line of a moves file: "move A B" or, as play prints it, "move A B D"
+// (D is not needed: the position decides the direction). Text after '#' is a
+// comment. Returns 1 for a move, 0 for a line without one, -1 for anything else.
+int parseMoveLine(std::string text, int& a, int& b) {
+    if (size_t hash = text.find('#'); hash != std::string::npos) text.erase(hash);
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    if (words.empty()) return 0;
+    uint64_t first = 0, second = 0, direction = 0;
+    if (words[0] != "move" || words.size() < 3 || words.size() > 4 || !parseNumber(words[1], 0, INT32_MAX, first) ||
+        !parseNumber(words[2], 0, INT32_MAX, second) ||
+        (words.size() == 4 && !parseNumber(words[3], 0, kFaceCount - 1, direction)))
+        return -1;
+    a = static_cast<int>(first);
+    b = static_cast<int>(second);
+    return 1;
+}
+
+// Plays the moves of a file on the position, in order; prints one line naming
+// the first move that is not a legal pair there (or an unreadable file) and
+// returns false.
+bool playMovesFile(const std::string& path, SolverPosition& position) {
+    std::ifstream file(path);
+    if (!file) {
+        std::fprintf(stderr, "tessara-board: cannot read the moves file '%s'\n", path.c_str());
+        return false;
+    }
+    std::string text;
+    for (int number = 1; std::getline(file, text); ++number) {
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        int a = -1, b = -1;
+        const int parsed = parseMoveLine(text, a, b);
+        if (parsed == 0) continue;
+        if (parsed < 0) {
+            std::fprintf(stderr, "tessara-board: %s:%d: not a move (move A B [D]): %s\n", path.c_str(), number,
+                         text.c_str());
+            return false;
+        }
+        if (position.take(a, b) < 0) {
+            std::fprintf(stderr, "tessara-board: %s:%d: not a legal pair in the position reached: %s\n", path.c_str(),
+                         number, text.c_str());
+            return false;
+        }
+    }
+    if (file.bad()) {
+        std::fprintf(stderr, "tessara-board: cannot read the moves file '%s'\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Deals, places every tile, plays the moves file (if any), then asks the deep
+// solver: its winning line and "winnable", or "lost", or "unknown".
+int commandSolve(const Options& options) {
+    Random random;
+    Board board(random);
+    if (!loadForDeal(board, options.layout) || !dealOrSay(board, options.game, options.faces)) return kExitBadInput;
+    board.placeAllTiles();
+    SolverPosition position = SolverPosition::of(board);
+    if (!options.moves.empty() && !playMovesFile(options.moves, position)) return kExitBadInput;
+    Solver solver;
+    const SolverResult result = solver.solve(position);
+    if (result.verdict == kVerdictWinnable) {
+        for (const SolverMove& m : result.line)
+            std::printf("move %d %d %d\n", std::min(m.first, m.second), std::max(m.first, m.second), m.direction);
+        std::printf("winnable\n");
+    } else {
+        std::printf("%s\n", result.verdict == kVerdictLost ? "lost" : "unknown");
+    }
     return 0;
 }
 
@@ -203,6 +285,13 @@ int solveDeal(const Options& options, uint32_t game) {
     return DealSolver(board, options.solve).solve();
 }
 
+// The p-quantile of sorted values by the nearest rank (0 for none).
+double percentile(const std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0;
+    const size_t rank = static_cast<size_t>(std::ceil(p * static_cast<double>(sorted.size())));
+    return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
+}
+
 int commandStats(const Options& options) {
     using Clock = std::chrono::steady_clock;
     Random random;
@@ -214,6 +303,11 @@ int commandStats(const Options& options) {
     long playoutWins = 0;
     long wins = 0, analyses = 0;
     double dealSeconds = 0, analysisSeconds = 0;
+    // The deep solver on every placed deal: its verdicts and its time per analysis.
+    Solver solver;
+    long deepVerdicts[3] = {0, 0, 0};
+    std::vector<double> deepSeconds;
+    deepSeconds.reserve(static_cast<size_t>(options.games));
     for (int g = 0; g < options.games; ++g) {
         uint32_t game = options.first + static_cast<uint32_t>(g);
         auto start = Clock::now();
@@ -221,6 +315,9 @@ int commandStats(const Options& options) {
         dealSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         ++verdicts[board.verdict()];
         board.placeAllTiles();
+        start = Clock::now();
+        ++deepVerdicts[solver.solve(SolverPosition::of(board)).verdict];
+        deepSeconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         if (options.solve > 0) ++solved[solveDeal(options, game)];
         if (options.playouts > 0 && playoutWon(options, game)) ++playoutWins;
         // The first automatic move is timed with its whole analysis. The rest of
@@ -251,6 +348,11 @@ int commandStats(const Options& options) {
     std::printf("deal mean %.1f us (%.0f deals per second)\n", dealSeconds * 1e6 / options.games,
                 dealSeconds > 0 ? options.games / dealSeconds : 0.0);
     std::printf("analysis mean %.1f us\n", analyses ? analysisSeconds * 1e6 / static_cast<double>(analyses) : 0.0);
+    std::printf("deep verdict lost %ld winnable %ld unknown %ld\n", deepVerdicts[kVerdictLost],
+                deepVerdicts[kVerdictWinnable], deepVerdicts[kVerdictUnknown]);
+    std::sort(deepSeconds.begin(), deepSeconds.end());
+    std::printf("deep analysis median %.1f us p99 %.1f us\n", percentile(deepSeconds, 0.5) * 1e6,
+                percentile(deepSeconds, 0.99) * 1e6);
     return 0;
 }
 
@@ -261,5 +363,6 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, options)) return kExitBadInput;
     if (options.command == "deal") return commandDeal(options);
     if (options.command == "play") return commandPlay(options);
+    if (options.command == "solve") return commandSolve(options);
     return commandStats(options);
 }
