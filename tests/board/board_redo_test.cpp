@@ -56,9 +56,11 @@ TEST_F(BoardRedoTest, WhatClearsTheRedoHistory) {
     const Case cases[] = {
         {"a new take", [](Board& b) { b.takePair(2, 3, b.match(2, 3)); }},
         {"automatic play", [](Board& b) { b.autoMove(); }},
-        {"a shuffle", [](Board& b) {
+        {"a shuffle",
+         [](Board& b) {
              std::vector<FaceSet> faces(b.tileCount());
-             for (int t = 0; t < b.tileCount(); ++t) std::copy(b.tile(t).face, b.tile(t).face + kFaceCount, faces[t].begin());
+             for (int t = 0; t < b.tileCount(); ++t)
+                 std::copy(b.tile(t).face, b.tile(t).face + kFaceCount, faces[t].begin());
              std::swap(faces[2], faces[0]);
              b.reassignFaces(faces);
          }},
