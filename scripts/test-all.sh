@@ -2,7 +2,7 @@
 # Every test: the format check, the layers of the includes, the warning-free
 # build with unit and end-to-end tests, the headless build (no SDL, GL or AL)
 # with its unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the sound streams under ThreadSanitizer, then short fuzzing runs. FUZZ_SECONDS sets the time per fuzz target.
+# the sound streams and the solver's worker under ThreadSanitizer, then short fuzzing runs. FUZZ_SECONDS sets the time per fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,11 +30,13 @@ cmake --build build-headless
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1" \
   TESSARA_TEST_GAME_DIR="$PWD/build/game" ctest --test-dir build-headless --output-on-failure -j"$jobs"
 
-echo "== sound streams and music player under ThreadSanitizer"
+echo "== sound streams, music player and the solver's worker under ThreadSanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARA_SANITIZE=thread \
   -DTESSARA_NATIVE=OFF -DTESSARA_CONTENT=OFF -DTESSARA_BENCH=OFF >/dev/null
-cmake --build build-tsan --target test_sound
+cmake --build build-tsan --target test_sound test_board
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan/tests/test_sound --gtest_brief=1
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" TESSARA_TEST_GAME_DIR="$PWD/build/game" \
+  build-tsan/tests/test_board --gtest_brief=1 --gtest_filter='DeepAnalysis*:*DeepAnalysis*'
 
 echo "== fuzz targets"
 scripts/fuzz.sh "${FUZZ_SECONDS:-10}"

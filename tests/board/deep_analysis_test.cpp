@@ -8,16 +8,18 @@
 
 #include "board/DeepAnalysis.h"
 #include "core/Random.h"
+#include "support/GameFolder.h"
 
 namespace {
 
-const std::string kDefaultLayout = TESSARA_GAME_DIR "/layouts/default.qlw";
+// The shipped default layout, from the build's content or the one the test script lends.
+std::string defaultLayout() { return (support::testGameDir(TESSARA_GAME_DIR) / "layouts" / "default.qlw").string(); }
 
 class DeepAnalysisTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(kDefaultLayout)) GTEST_SKIP() << "no built content";
-        ASSERT_TRUE(board.loadLayout(kDefaultLayout, 0));
+        if (!std::filesystem::exists(defaultLayout())) GTEST_SKIP() << "no built content";
+        ASSERT_TRUE(board.loadLayout(defaultLayout(), 0));
         ASSERT_TRUE(board.deal(77, 1, 6, 64));
     }
     // The board's play as the game makes it: one step of the analysis after each change.
