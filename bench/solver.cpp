@@ -45,7 +45,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSmallHeap = 40;
 constexpr int kBucketTiles = 20;
 constexpr int kFacesPerTileset = 64;
-// Faults printed in full; the rest are only counted.
+// Faults (and undecided small heaps) printed in full; the rest are only counted.
 constexpr int kFaultsShown = 20;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -251,21 +251,27 @@ struct LayoutReport {
     long smallKnown = 0, smallAll = 0;
     long linesReplayed = 0, lostConfirmed = 0, lostUnconfirmed = 0;
     long faults = 0;
+    int smallUnknownsShown = 0;
     std::vector<Unknown> unknowns;
     std::vector<double> winnableTimes;
     std::vector<int> winnableDraws;
 };
 
-// Where a position comes from, to reproduce it with the board tool.
-void reportFault(LayoutReport& report, uint32_t game, int movesMade, const char* what) {
-    if (report.faults++ >= kFaultsShown) return;
+// Prints where a position comes from, with the board tool's commands that
+// reproduce it.
+void printPosition(const LayoutReport& report, const char* label, uint32_t game, int movesMade,
+                   const std::string& what) {
     const std::string deal = "layouts/" + report.name + ".qlw " + std::to_string(game) +
                              (report.faces == kFacesPerTileset ? "" : " --faces " + std::to_string(report.faces));
     std::printf(
-        "FAULT %s game %u after %d automatic moves: %s\n"
+        "%s %s game %u after %d automatic moves: %s\n"
         "  reproduce: tessara-board play %s | head -n %d > moves.txt; tessara-board solve %s --moves moves.txt\n",
-        report.name.c_str(), game, movesMade, what, deal.c_str(), movesMade, deal.c_str());
+        label, report.name.c_str(), game, movesMade, what.c_str(), deal.c_str(), movesMade, deal.c_str());
     std::fflush(stdout);
+}
+
+void reportFault(LayoutReport& report, uint32_t game, int movesMade, const char* what) {
+    if (report.faults++ < kFaultsShown) printPosition(report, "FAULT", game, movesMade, what);
 }
 
 // Solves one position and checks the answer; records its time and verdict.
@@ -288,6 +294,13 @@ int analyse(LayoutReport& report, Solver& solver, FullSearch& full, const Solver
         if (truth == kVerdictWinnable) reportFault(report, game, movesMade, "lost, but the full search wins it");
     } else if (result.verdict == kVerdictUnknown) {
         report.unknowns.push_back({tiles, seconds, tiles <= kSmallHeap ? full.decide(position) : kVerdictUnknown});
+        // A small heap left undecided misses a target: say which.
+        if (tiles <= kSmallHeap && ++report.smallUnknownsShown <= kFaultsShown) {
+            static const char* const kTruth[] = {"lost", "winnable", "undecided"};
+            printPosition(
+                report, "UNDECIDED", game, movesMade,
+                std::to_string(tiles) + " tiles, the full search says " + kTruth[report.unknowns.back().truth]);
+        }
     }
     return result.verdict;
 }
