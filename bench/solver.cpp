@@ -239,6 +239,15 @@ struct Unknown {
     int truth;  // the full search's verdict at kSmallHeap tiles or fewer, else kVerdictUnknown
 };
 
+// The analysis that took longest, and where its position comes from.
+struct Slowest {
+    double seconds = -1;
+    uint32_t game = 0;
+    int movesMade = 0;
+    int tiles = 0;
+    int verdict = kVerdictUnknown;
+};
+
 struct LayoutReport {
     std::string name;
     int faces = kFacesPerTileset;
@@ -255,6 +264,7 @@ struct LayoutReport {
     std::vector<Unknown> unknowns;
     std::vector<double> winnableTimes;
     std::vector<int> winnableDraws;
+    Slowest slowest;
 };
 
 // Prints where a position comes from, with the board tool's commands that
@@ -282,6 +292,7 @@ int analyse(LayoutReport& report, Solver& solver, FullSearch& full, const Solver
     const double seconds = threadSeconds() - start;
     times.push_back(seconds);
     const int tiles = position.tilesOnBoard();
+    if (seconds > report.slowest.seconds) report.slowest = {seconds, game, movesMade, tiles, result.verdict};
     if (result.verdict == kVerdictWinnable) {
         if (lineClears(position, result.line))
             ++report.linesReplayed;
@@ -467,6 +478,16 @@ void printTables(const std::vector<LayoutReport>& reports, const Options& option
                         truth[kVerdictUnknown]);
         std::printf("\n");
     }
+
+    std::printf(
+        "\nslowest analysis (reproduce: tessara-board play LAYOUT GAME | head -n MOVES > moves.txt; "
+        "tessara-board solve LAYOUT GAME --moves moves.txt)\n%s\n",
+        rule);
+    std::printf("%-9s %10s %8s %7s %7s %9s\n", "layout", "ms", "game", "moves", "tiles", "verdict");
+    static const char* const kVerdictNames[] = {"lost", "winnable", "unknown"};
+    for (const LayoutReport& r : reports)
+        std::printf("%-9s %10.2f %8u %7d %7d %9s\n", r.name.c_str(), r.slowest.seconds * 1e3, r.slowest.game,
+                    r.slowest.movesMade, r.slowest.tiles, kVerdictNames[r.slowest.verdict]);
 
     // The targets, each with its worst layout.
     long startKnown = 0, startAll = 0, smallKnown = 0, smallAll = 0, faults = 0;
