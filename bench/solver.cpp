@@ -396,6 +396,7 @@ std::vector<std::filesystem::path> shippedLayouts(const std::filesystem::path& f
 }
 
 void printTables(const std::vector<LayoutReport>& reports, const Options& options) {
+    const std::string faces = options.faces == kFacesPerTileset ? "" : " --faces " + std::to_string(options.faces);
     const char* rule = "--------------------------------------------------------------------------------------------";
     std::printf("\nstart positions (games 0..%d, after every tile is placed)\n%s\n", options.games - 1, rule);
     std::printf("%-9s %5s %7s %8s %6s %8s %7s %10s %10s\n", "layout", "tiles", "known", "share", "lost", "winnable",
@@ -480,9 +481,9 @@ void printTables(const std::vector<LayoutReport>& reports, const Options& option
     }
 
     std::printf(
-        "\nslowest analysis (reproduce: tessara-board play LAYOUT GAME | head -n MOVES > moves.txt; "
-        "tessara-board solve LAYOUT GAME --moves moves.txt)\n%s\n",
-        rule);
+        "\nslowest analysis (reproduce: tessara-board play LAYOUT GAME%s | head -n MOVES > moves.txt; "
+        "tessara-board solve LAYOUT GAME%s --moves moves.txt)\n%s\n",
+        faces.c_str(), faces.c_str(), rule);
     std::printf("%-9s %10s %8s %7s %7s %9s\n", "layout", "ms", "game", "moves", "tiles", "verdict");
     static const char* const kVerdictNames[] = {"lost", "winnable", "unknown"};
     for (const LayoutReport& r : reports)
