@@ -45,7 +45,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSmallHeap = 40;
 constexpr int kBucketTiles = 20;
 constexpr int kFacesPerTileset = 64;
-// Faults printed in full; the rest are only counted.
+// Faults (and undecided small heaps) printed in full; the rest are only counted.
 constexpr int kFaultsShown = 20;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -239,6 +239,15 @@ struct Unknown {
     int truth;  // the full search's verdict at kSmallHeap tiles or fewer, else kVerdictUnknown
 };
 
+// The analysis that took longest, and where its position comes from.
+struct Slowest {
+    double seconds = -1;
+    uint32_t game = 0;
+    int movesMade = 0;
+    int tiles = 0;
+    int verdict = kVerdictUnknown;
+};
+
 struct LayoutReport {
     std::string name;
     int faces = kFacesPerTileset;
@@ -251,21 +260,28 @@ struct LayoutReport {
     long smallKnown = 0, smallAll = 0;
     long linesReplayed = 0, lostConfirmed = 0, lostUnconfirmed = 0;
     long faults = 0;
+    int smallUnknownsShown = 0;
     std::vector<Unknown> unknowns;
     std::vector<double> winnableTimes;
     std::vector<int> winnableDraws;
+    Slowest slowest;
 };
 
-// Where a position comes from, to reproduce it with the board tool.
-void reportFault(LayoutReport& report, uint32_t game, int movesMade, const char* what) {
-    if (report.faults++ >= kFaultsShown) return;
+// Prints where a position comes from, with the board tool's commands that
+// reproduce it.
+void printPosition(const LayoutReport& report, const char* label, uint32_t game, int movesMade,
+                   const std::string& what) {
     const std::string deal = "layouts/" + report.name + ".qlw " + std::to_string(game) +
                              (report.faces == kFacesPerTileset ? "" : " --faces " + std::to_string(report.faces));
     std::printf(
-        "FAULT %s game %u after %d automatic moves: %s\n"
+        "%s %s game %u after %d automatic moves: %s\n"
         "  reproduce: tessara-board play %s | head -n %d > moves.txt; tessara-board solve %s --moves moves.txt\n",
-        report.name.c_str(), game, movesMade, what, deal.c_str(), movesMade, deal.c_str());
+        label, report.name.c_str(), game, movesMade, what.c_str(), deal.c_str(), movesMade, deal.c_str());
     std::fflush(stdout);
+}
+
+void reportFault(LayoutReport& report, uint32_t game, int movesMade, const char* what) {
+    if (report.faults++ < kFaultsShown) printPosition(report, "FAULT", game, movesMade, what);
 }
 
 // Solves one position and checks the answer; records its time and verdict.
@@ -276,6 +292,7 @@ int analyse(LayoutReport& report, Solver& solver, FullSearch& full, const Solver
     const double seconds = threadSeconds() - start;
     times.push_back(seconds);
     const int tiles = position.tilesOnBoard();
+    if (seconds > report.slowest.seconds) report.slowest = {seconds, game, movesMade, tiles, result.verdict};
     if (result.verdict == kVerdictWinnable) {
         if (lineClears(position, result.line))
             ++report.linesReplayed;
@@ -288,6 +305,13 @@ int analyse(LayoutReport& report, Solver& solver, FullSearch& full, const Solver
         if (truth == kVerdictWinnable) reportFault(report, game, movesMade, "lost, but the full search wins it");
     } else if (result.verdict == kVerdictUnknown) {
         report.unknowns.push_back({tiles, seconds, tiles <= kSmallHeap ? full.decide(position) : kVerdictUnknown});
+        // A small heap left undecided misses a target: say which.
+        if (tiles <= kSmallHeap && ++report.smallUnknownsShown <= kFaultsShown) {
+            static const char* const kTruth[] = {"lost", "winnable", "undecided"};
+            printPosition(
+                report, "UNDECIDED", game, movesMade,
+                std::to_string(tiles) + " tiles, the full search says " + kTruth[report.unknowns.back().truth]);
+        }
     }
     return result.verdict;
 }
@@ -372,6 +396,7 @@ std::vector<std::filesystem::path> shippedLayouts(const std::filesystem::path& f
 }
 
 void printTables(const std::vector<LayoutReport>& reports, const Options& options) {
+    const std::string faces = options.faces == kFacesPerTileset ? "" : " --faces " + std::to_string(options.faces);
     const char* rule = "--------------------------------------------------------------------------------------------";
     std::printf("\nstart positions (games 0..%d, after every tile is placed)\n%s\n", options.games - 1, rule);
     std::printf("%-9s %5s %7s %8s %6s %8s %7s %10s %10s\n", "layout", "tiles", "known", "share", "lost", "winnable",
@@ -454,6 +479,16 @@ void printTables(const std::vector<LayoutReport>& reports, const Options& option
                         truth[kVerdictUnknown]);
         std::printf("\n");
     }
+
+    std::printf(
+        "\nslowest analysis (reproduce: tessara-board play LAYOUT GAME%s | head -n MOVES > moves.txt; "
+        "tessara-board solve LAYOUT GAME%s --moves moves.txt)\n%s\n",
+        faces.c_str(), faces.c_str(), rule);
+    std::printf("%-9s %10s %8s %7s %7s %9s\n", "layout", "ms", "game", "moves", "tiles", "verdict");
+    static const char* const kVerdictNames[] = {"lost", "winnable", "unknown"};
+    for (const LayoutReport& r : reports)
+        std::printf("%-9s %10.2f %8u %7d %7d %9s\n", r.name.c_str(), r.slowest.seconds * 1e3, r.slowest.game,
+                    r.slowest.movesMade, r.slowest.tiles, kVerdictNames[r.slowest.verdict]);
 
     // The targets, each with its worst layout.
     long startKnown = 0, startAll = 0, smallKnown = 0, smallAll = 0, faults = 0;
