@@ -14,6 +14,7 @@
 #include "game/GameFramework.h"
 #include "markup/Init.h"
 #include "platform/DisplayModes.h"
+#include "platform/EndSignal.h"
 #include "platform/Files.h"
 #include "platform/InstanceLock.h"
 #include "platform/Native.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
     gLog().printf("Tessara %s", kVersionText);
     for (const std::string& problem : line.problems) gLog().printf("Command line: %s", problem.c_str());
 
+    // A log-out or a closed terminal ends the program through its main loop.
+    installEndSignals();
     useNativePlatform();
     if (!checkPlatform()) return 0;
     if (!buildModeList(*createSDLDisplayModes(), [](const char* text, const char* caption) {

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "markup/Init.h"
+#include "platform/EndSignal.h"
 #include "platform/Platform.h"
 #include "render/Device.h"
 #include "render/ModeList.h"
@@ -258,6 +259,10 @@ int XFramework::run() {
             onIdle();
         }
         runTimers();
+        if (const int number = endSignal(); number != 0 && running) {
+            clearEndSignal();
+            endOnSignal(number);
+        }
         const bool drawn = active && running;
         if (drawn) {
             countFrame();
@@ -387,6 +392,11 @@ int XFramework::onMessage(const InputEvent& e) {
 }
 
 void XFramework::quit() { running = false; }
+
+void XFramework::endOnSignal(int number) {
+    gLog().printf("Ending on signal %d.", number);
+    quit();
+}
 
 void XFramework::startSoundDevice() { startSound(gPlatform().createAudioDevice()); }
 

@@ -68,6 +68,8 @@ public:
     virtual int onMessage(const InputEvent& event);
     // Ends the main loop after the current turn.
     virtual void quit();
+    // The session asks the program to end (a signal): base: quit.
+    virtual void endOnSignal(int number);
     // Asks every registered resource to load; true.
     virtual bool loadResources();
     // Asks every registered resource to release its device objects.

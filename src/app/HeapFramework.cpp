@@ -6,6 +6,7 @@
 #include "markup/Init.h"
 #include "render/Device.h"
 #include "render/Font.h"
+#include "shell/Log.h"
 
 namespace {
 
@@ -41,6 +42,12 @@ void HeapFramework::quit() {
         return;
     }
     fadeOut_.start(music_);
+}
+
+void HeapFramework::endOnSignal(int number) {
+    gLog().printf("Ending on signal %d.", number);
+    if (!fadeOut_.started()) saveOnQuit();
+    XFramework::quit();
 }
 
 void HeapFramework::endOnceFaded() {

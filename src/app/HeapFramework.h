@@ -45,6 +45,8 @@ public:
     // go on until it is silent. A second request, or one while no frame comes
     // (minimised or hidden), ends at once.
     void quit() override;
+    // A signal ends the program at once, without the fade: what quitting keeps is kept first.
+    void endOnSignal(int number) override;
     // The screen box, the arcball and the view follow the window; the window's
     // size (not full screen, not maximised) is kept in the configuration.
     void onResize(int width, int height) override;

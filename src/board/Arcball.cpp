@@ -59,3 +59,10 @@ void Arcball::foldIn() {
 void Arcball::turnBy(const Mat4& screenTurn) { stored_ = stored_ * screenTurn; }
 
 Mat4 Arcball::rotation() const { return dragging_ ? turn() * stored_ : stored_; }
+
+void Arcball::setRotation(const Mat4& rotation) {
+    dragging_ = false;
+    angle_ = 0;
+    axis_ = Vec3();
+    stored_ = rotation;
+}

@@ -26,6 +26,8 @@ public:
     // Turns the stored rotation further by a turn about an axis of the screen
     // (the arrow keys).
     void turnBy(const Mat4& screenTurn);
+    // Makes a rotation the stored one (a kept game's view); a drag under way ends.
+    void setRotation(const Mat4& rotation);
 
     bool dragging() const { return dragging_; }
     // The turn of the current drag: degrees and axis (zero when none).

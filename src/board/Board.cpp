@@ -129,6 +129,7 @@ void Board::resetPlay() {
     pairs_.clear();
     undoHistory_.clear();
     redoHistory_.clear();
+    taken_.clear();
     solution_.clear();
     forgetWaitingTiles();
     analysisStale_ = false;

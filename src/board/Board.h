@@ -159,6 +159,9 @@ public:
 
     const std::vector<TilePair>& pairs() const { return pairs_; }
     const std::vector<TilePair>& undoHistory() const { return undoHistory_; }
+    // Every pair taken off in this game, in order, undone ones left out; unlike
+    // the undo history a shuffle does not forget it.
+    const std::vector<TilePair>& takenPairs() const { return taken_; }
     // The pairs undone that can be taken again, the next one last.
     const std::vector<TilePair>& redoHistory() const { return redoHistory_; }
     int verdict() const { return verdict_; }
@@ -196,6 +199,17 @@ public:
     // is forgotten (its tiles no longer exist as they were) and the new
     // position is analysed. faces holds every tile's six symbols.
     void reassignFaces(const std::vector<FaceSet>& faces);
+
+    // ---- a kept game
+
+    // Puts a kept game back on a board just dealt with its layout, with every
+    // tile landed: the tiles get the given symbols, then the pairs are taken off
+    // in order, each as the rules allow (both on the board, free, matching),
+    // without flights or sounds. The last `undoable` pairs can be undone; the
+    // hint count becomes hintsUsed. False with why at the first thing that does
+    // not fit; the board then holds no game to play and must be dealt again.
+    bool restorePlay(const std::vector<FaceSet>& faces, const std::vector<TilePair>& taken, int undoable, int hintsUsed,
+                     std::string& why);
 
     // ---- what the scene needs
 
@@ -281,6 +295,7 @@ private:
     std::vector<TilePair> pairs_;
     std::vector<TilePair> undoHistory_;
     std::vector<TilePair> redoHistory_;
+    std::vector<TilePair> taken_;
     std::vector<TilePair> solution_;
     int verdict_ = kVerdictUnknown;
     bool won_ = false;

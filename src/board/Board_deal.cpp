@@ -25,6 +25,7 @@ bool Board::deal(uint32_t gameNumber, int pairsPerKind, int swapGroup, int faceI
     selected_ = -1;
     undoHistory_.clear();
     redoHistory_.clear();
+    taken_.clear();
     solution_.clear();
     pairs_.clear();
     verdict_ = kVerdictUnknown;

@@ -250,6 +250,7 @@ void Board::takeOff(int a, int b, int direction) {
     liftTile(b);
     tilesLeft_ -= 2;
     undoHistory_.push_back({a, b});
+    taken_.push_back({a, b});
     startFlight(a, direction);
     startFlight(b, direction);
     analyse();
@@ -272,6 +273,7 @@ void Board::undo() {
     hintOn_ = false;
     TilePair pair = undoHistory_.back();
     undoHistory_.pop_back();
+    if (!taken_.empty()) taken_.pop_back();
     redoHistory_.push_back(pair);
     placeTile(pair.first);
     placeTile(pair.second);
@@ -292,6 +294,7 @@ void Board::clearBoard(bool withEffects) {
     tilesLeft_ = 0;
     undoHistory_.clear();
     redoHistory_.clear();
+    taken_.clear();
     flyInFinished_ = true;
     forgetWaitingTiles();
     bool lifted = false;
@@ -329,4 +332,71 @@ void Board::reassignFaces(const std::vector<FaceSet>& faces) {
     if (verdict_ == kVerdictLost) verdict_ = kVerdictUnknown;
     analyse();
     refreshAll();
+}
+
+// ---- a kept game
+
+bool Board::restorePlay(const std::vector<FaceSet>& faces, const std::vector<TilePair>& taken, int undoable,
+                        int hintsUsed, std::string& why) {
+    why.clear();
+    const int n = tileCount();
+    if (static_cast<int>(faces.size()) != n) {
+        why = "it holds " + std::to_string(faces.size()) + " tiles, the layout " + std::to_string(n);
+        return false;
+    }
+    if (!flyInFinished_ || onBoard_ != n || static_cast<int>(taken.size()) * 2 > n || undoable < 0 ||
+        undoable > static_cast<int>(taken.size()) || hintsUsed < 0) {
+        why = "its counts do not fit the layout";
+        return false;
+    }
+    for (int t = 0; t < n; ++t) {
+        for (int32_t symbol : faces[t]) {
+            if (symbol < 0) {
+                why = "a tile has a negative symbol";
+                return false;
+            }
+            symbolLimit_ = std::max(symbolLimit_, symbol + 1);
+        }
+        std::copy(faces[t].begin(), faces[t].end(), tiles_[t].face);
+    }
+    rebuildLeaveCache();
+    forgetPairs();
+    selected_ = -1;
+    hintOn_ = false;
+    autoplayOn_ = false;
+    undoHistory_.clear();
+    redoHistory_.clear();
+    taken_.clear();
+    // Each pair is checked as a take would be, without the match test's draw:
+    // the same symbol on a face both tiles can leave by.
+    for (size_t i = 0; i < taken.size(); ++i) {
+        const int a = taken[i].first, b = taken[i].second;
+        if (a < 0 || b < 0 || a >= n || b >= n || a == b || tiles_[a].removed || tiles_[b].removed) {
+            why = "pair " + std::to_string(i + 1) + " names tiles that are not on the board";
+            return false;
+        }
+        const int both = leaveMaskOf(a) & leaveMaskOf(b);
+        int same = 0;
+        for (int f = 0; f < kFaceCount; ++f)
+            if (tiles_[a].face[f] == tiles_[b].face[f]) same |= 1 << f;
+        if ((same & both) == 0) {
+            why = "pair " + std::to_string(i + 1) + " cannot be taken";
+            return false;
+        }
+        liftTile(a);
+        liftTile(b);
+        tilesLeft_ -= 2;
+        taken_.push_back(taken[i]);
+    }
+    if (tilesLeft_ == 0) {
+        why = "it holds no tile left to play";
+        return false;
+    }
+    undoHistory_.assign(taken.end() - undoable, taken.end());
+    hintsUsed_ = hintsUsed;
+    won_ = false;
+    verdict_ = kVerdictUnknown;
+    analyse();
+    refreshAll();
+    return true;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Random.h"
+#include "game/Catalogues.h"
 #include "game/Scores.h"
 #include "game/effects/TextEffect.h"
 #include "markup/Init.h"
@@ -14,8 +15,13 @@
 #include "render/Locale.h"
 #include "shell/Log.h"
 #include "sound/Sound.h"
+#include "ui/UILayout.h"
+#include "ui/UITextControls.h"
 
 namespace {
+
+// The main menu's item that continues the kept game.
+constexpr const char* kContinueItem = "onContinueGame";
 
 // The game's window, 3D space and frame-rate text.
 const HeapFrameworkStyle kGameStyle{"Tessara", 500.0f, Color(1, 0, 0, 1), true};
@@ -31,7 +37,8 @@ GameFramework::GameFramework(const std::string& programPath)
       newGame_(*this, screens_, round_, table_.board()),
       options_(*this, screens_),
       scores_(*this, screens_),
-      celebration_(*this, table_.effects(), table_.board(), round_, scores_, sounds_, gRandom()) {
+      celebration_(*this, table_.effects(), table_.board(), round_, scores_, sounds_, gRandom()),
+      keptFile_(fileLocations().data + KeptGame::kFileName) {
     gRandom().seed(milliseconds());
     gLog().print("Initialisation...");
     // A replayed journal waits for every answer, so that it repeats exactly.
@@ -46,6 +53,7 @@ GameFramework::GameFramework(const std::string& programPath)
     scores_.bind(commands_);
     commands_.bind("onExit", [this] { onExit(); });
     commands_.bind("onExit2", [this] { quit(); });
+    commands_.bind("onContinueGame", [this] { continueKeptGame(); });
     loadScreens();
     gameState_ = kStateStartup;
     intro_ = std::make_unique<SplashPlayer>();
@@ -94,6 +102,11 @@ void GameFramework::showScreen(int screen) {
     if (screen == kScreenMainMenu &&
         (shown_ == kScreenInGameMenu || shown_ == kScreenEndMenu || shown_ == kScreenScores))
         music_.requestTrack(0);
+    // Leaving a game for the main menu keeps it, so that the menu can offer to continue it.
+    if (screen == kScreenMainMenu) {
+        keepGameInProgress();
+        showContinueItem();
+    }
     shown_ = screen;
     host_.show(screens_.get(shown_));
     playUiSound();
@@ -118,6 +131,8 @@ void GameFramework::turnView(const Mat4& screenTurn) {
 // ---- games
 
 void GameFramework::loadCurrentLayout() {
+    // A preview takes the board: a game still on it is kept first.
+    keepGameInProgress();
     round_.forget();
     analysis_.reset();
     table_.loadLayout();
@@ -144,6 +159,9 @@ void GameFramework::startGameAtOnce() {
 
 void GameFramework::startNewDealPending() {
     showScreen(kScreenNone);
+    // The game in play is replaced by a new deal: nothing of it is kept.
+    round_.forget();
+    keptFile_.discard();
     round_.clearForNewDeal();
     analysis_.reset();
     gameState_ = kStateNewDeal;
@@ -169,13 +187,25 @@ void GameFramework::dealWhenCleared() {
     renewView();
 }
 
-void GameFramework::startRound() {
-    round_.start();
-    shuffles_ = 0;
+void GameFramework::startRound(bool dealt) {
     Board& board = table_.board();
+    if (dealt) {
+        round_.start();
+        shuffles_ = 0;
+        // A new game starts: the game kept before is given up.
+        keptFile_.discard();
+    }
+    logDeal_ = dealt;
     // Right after the deal, the board's verdict is its search of the whole dealt position.
     dealtBoardVerdict_ = board.verdict();
     dealtLayout_ = gInit().layouts.empty() ? std::string() : gInit().layouts.name(gInit().layoutIndex);
+    dealtTileset_ = gInit().tilesets.empty() ? std::string() : gInit().tilesets.name(gInit().tilesetIndex);
+    dealtFaces_ = table_.faces().count();
+    dealtNumber_ = round_.shownNumber();
+    if (dealt) {
+        std::string bytes;
+        dealtLayoutPrint_ = readFile(gInit().layoutPath(), bytes) ? layoutFingerprint(bytes) : 0;
+    }
     analysis_.startDeal(board);
     followAnalysis();
 }
@@ -188,7 +218,7 @@ void GameFramework::followAnalysis() {
     }
     analysis_.update(board);
     int verdict = kVerdictUnknown;
-    if (analysis_.takeDealVerdict(verdict)) {
+    if (analysis_.takeDealVerdict(verdict) && logDeal_) {
         if (dealtBoardVerdict_ != kVerdictUnknown) verdict = dealtBoardVerdict_;
         static const char* const kWords[] = {"lost", "winnable", "unknown"};
         gLog().printf("Deal: layout %s, game %u, %s", dealtLayout_.c_str(), round_.shownNumber(), kWords[verdict]);
@@ -234,6 +264,156 @@ void GameFramework::shuffle() {
     followAnalysis();
 }
 
+// ---- the kept game
+
+bool GameFramework::gameInProgress() {
+    const Board& board = table_.board();
+    return round_.inPlay() && !round_.won() && board.tilesLeft() > 0 && gameState_ != kStateNewDeal &&
+           gameState_ != kStateWon && !dealtLayout_.empty() && !dealtTileset_.empty() && dealtFaces_ > 0;
+}
+
+void GameFramework::keepGameInProgress() {
+    if (!gameInProgress()) return;
+    const Board& board = table_.board();
+    KeptGame game;
+    game.layout = dealtLayout_;
+    game.layoutPrint = dealtLayoutPrint_;
+    game.tileset = dealtTileset_;
+    game.faceCount = dealtFaces_;
+    game.number = dealtNumber_;
+    game.faces.reserve(board.tiles().size());
+    for (const BoardTile& tile : board.tiles()) {
+        FaceSet set;
+        std::copy(tile.face, tile.face + kFaceCount, set.begin());
+        game.faces.push_back(set);
+    }
+    game.taken = board.takenPairs();
+    game.undoable = static_cast<int32_t>(board.undoHistory().size());
+    game.hintsUsed = board.hintsUsed();
+    game.elapsedMs = round_.elapsedMs();
+    game.shuffles = shuffles_;
+    game.view = arcball().rotation();
+    keptFile_.write(game);
+}
+
+void GameFramework::keptGameDamaged(const std::string& why) {
+    const std::string aside = keptFile_.setAside();
+    gLog().printf("The unfinished game in %s is damaged (%s); %s.", keptFile_.path().c_str(), why.c_str(),
+                  aside.empty() ? "the file is removed" : ("the file is kept as " + aside).c_str());
+}
+
+bool GameFramework::readKeptGame(KeptGame& game, int& layoutIndex, int& tilesetIndex) {
+    std::string why;
+    switch (keptFile_.read(game, why)) {
+        case KeptGameFile::Found::None:
+            return false;
+        case KeptGameFile::Found::Damaged:
+            keptGameDamaged(why);
+            return false;
+        case KeptGameFile::Found::Sound:
+            break;
+    }
+    // A layout removed or edited since is no damage: the game simply cannot be played on.
+    layoutIndex = gInit().layouts.find(game.layout, -1);
+    std::string bytes;
+    if (layoutIndex < 0 || !readFile(gInit().layouts.path(layoutIndex), bytes) ||
+        layoutFingerprint(bytes) != game.layoutPrint) {
+        gLog().printf("The unfinished game on the layout %s is dropped: the layout is %s since.", game.layout.c_str(),
+                      layoutIndex < 0 ? "gone" : "changed");
+        keptFile_.discard();
+        return false;
+    }
+    tilesetIndex = gInit().tilesets.find(game.tileset, -1);
+    if (tilesetIndex < 0) {
+        keptGameDamaged("its tileset " + game.tileset + " is missing");
+        return false;
+    }
+    return true;
+}
+
+void GameFramework::showContinueItem() {
+    UILayout* menu = screens_.get(kScreenMainMenu);
+    auto* item = menu ? menu->findControlAs<UIMenuItem>(kContinueItem) : nullptr;
+    if (!item) return;
+    KeptGame game;
+    int layoutIndex = -1, tilesetIndex = -1;
+    const bool kept = readKeptGame(game, layoutIndex, tilesetIndex);
+    if (kept) {
+        // "Continue: Pyramid, 86 tiles": the locale's pattern, with "%s" and "%d" filled in.
+        std::string label = gLocale().str("continue_game");
+        const size_t name = label.find("%s");
+        if (name != std::string::npos)
+            label.replace(name, 2, gLocale().translate(displayName(gInit().layouts, layoutIndex)));
+        const size_t tiles = label.find("%d");
+        if (tiles != std::string::npos) label.replace(tiles, 2, std::to_string(game.tilesLeft()));
+        item->setLabel(label);
+    }
+    const bool wasShown = item->visible();
+    item->setVisibleFlag(kept);
+    menu->arrange();
+    // The item takes the focus when it appears, and gives it back when it goes.
+    if (kept && (!wasShown || !continueShown_))
+        item->setFocus();
+    else if (!kept && menu->initialFocus())
+        menu->initialFocus()->setFocus();
+    continueShown_ = kept;
+}
+
+bool GameFramework::continueKeptGame() {
+    KeptGame game;
+    int layoutIndex = -1, tilesetIndex = -1;
+    if (!readKeptGame(game, layoutIndex, tilesetIndex)) {
+        showContinueItem();
+        return false;
+    }
+    Init& config = gInit();
+    const int oldLayout = config.layoutIndex, oldTileset = config.tilesetIndex;
+    config.layoutIndex = layoutIndex;
+    config.tilesetIndex = tilesetIndex;
+    loadFaces();
+    std::string why;
+    Board& board = table_.board();
+    if (table_.faces().count() != game.faceCount) {
+        why = "its tileset " + game.tileset + " has " + std::to_string(table_.faces().count()) + " faces, not " +
+              std::to_string(game.faceCount);
+    } else {
+        loadCurrentLayout();
+        round_.setNumber(static_cast<int32_t>(game.number));
+        if (!round_.deal())
+            why = "its layout cannot be dealt";
+        else {
+            board.placeAllTiles();
+            board.restorePlay(game.faces, game.taken, game.undoable, game.hintsUsed, why);
+        }
+    }
+    if (!why.empty()) {
+        // Nothing of the kept game stays: the configuration's layout and tileset are back.
+        board.clearBoard(false);
+        config.layoutIndex = oldLayout;
+        config.tilesetIndex = oldTileset;
+        loadFaces();
+        loadCurrentLayout();
+        keptGameDamaged(why);
+        showScreen(kScreenMainMenu);
+        return false;
+    }
+    if (config.backgroundChoice == 0) background_.load(true, gRandom());
+    music_.nextTrack();
+    showScreen(kScreenNone);
+    round_.resume(game.elapsedMs);
+    shuffles_ = game.shuffles;
+    arcball().setRotation(game.view);
+    gameState_ = kStatePlaying;
+    startRound(false);
+    dealtLayoutPrint_ = game.layoutPrint;
+    renewView();
+    newGame_.showLayoutInfo();
+    config.save();
+    gLog().printf("Continue: layout %s, game %u, %d tiles left, %d hints, %d s", game.layout.c_str(), game.number,
+                  game.tilesLeft(), game.hintsUsed, game.elapsedMs / 1000);
+    return true;
+}
+
 void GameFramework::showCannotDeal() {
     // A layout that cannot be dealt is never started: the new-game screen says
     // why, with the layout's tile count.
@@ -248,6 +428,8 @@ void GameFramework::advance(float step, uint32_t elapsedIncrement) {
     switch (gameState_) {
         case kStatePlaying:
             if (round_.won()) {
+                // A won game leaves nothing to continue.
+                keptFile_.discard();
                 gameState_ = kStateWon;
                 celebration_.start();
             } else {
@@ -409,10 +591,12 @@ void GameFramework::onKeyDown(int key) {
 }
 
 void GameFramework::saveOnQuit() {
+    keepGameInProgress();
     gInit().save();
     // A game won in this moment, or whose celebration has not yet ranked it,
     // is ranked now; a ranked result not yet named is kept with the name typed so far.
     if (gameState_ == kStatePlaying && round_.won()) {
+        keptFile_.discard();
         gameState_ = kStateWon;
         celebration_.start();
     }

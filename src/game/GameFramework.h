@@ -19,6 +19,7 @@
 #include "game/GameSounds.h"
 #include "game/GameTable.h"
 #include "game/InfoPanel.h"
+#include "game/KeptGame.h"
 #include "game/MenuScreens.h"
 #include "game/NewGameScreen.h"
 #include "game/OptionsScreen.h"
@@ -43,6 +44,11 @@ public:
     void onEvent(int code, UIControl* sender) override { commands_.dispatch(code, sender); }
     // F10, "onExit": ends the game.
     void onExit() { quit(); }
+    // "onContinueGame", the main menu's first item while a game is kept: the
+    // kept game is put back exactly as it was (board, time, hints, view), with
+    // its layout and tileset made the current ones. False, with a log line, when
+    // it cannot be (damaged: set aside; its layout changed: dropped).
+    bool continueKeptGame();
 
     // ---- state, for the program's tests
     GameState gameState() const { return gameState_; }
@@ -67,6 +73,8 @@ public:
     // The verdict the information panel shows.
     int shownVerdict() { return analysis_.verdict(table_.board()); }
     int shufflesMade() const { return shuffles_; }
+    // The file the unfinished game is kept in.
+    const KeptGameFile& keptGameFile() const { return keptFile_; }
 
     // ---- the flow (public so that tests can drive it without a window)
 
@@ -109,10 +117,24 @@ private:
     // The deal could not be made: the new-game screen says why.
     void showCannotDeal();
     // The game just dealt is in play: the clock, the deep solver and the log follow it.
-    void startRound();
+    void startRound(bool dealt = true);
     // The deep solver's answers: the panel, the line automatic play follows, the deal's log line.
     void followAnalysis();
     void pickAtPointer();
+
+    // ---- the kept game
+    // A game is dealt for play, not won, not being replaced, with tiles left.
+    bool gameInProgress();
+    // Keeps the game in progress in the file (nothing when none is).
+    void keepGameInProgress();
+    // The main menu's "Continue" item shows the kept game when there is one to continue.
+    void showContinueItem();
+    // Reads the kept game and checks it against the layouts and tilesets; a
+    // damaged file is set aside and a game whose layout is gone or changed is
+    // dropped, each with a log line. True when game holds a game to continue.
+    bool readKeptGame(KeptGame& game, int& layoutIndex, int& tilesetIndex);
+    // A kept game that could not be put back: the file goes aside, the main menu shows.
+    void keptGameDamaged(const std::string& why);
     // Loads the screens again after a language change, outside any screen's event.
     void rebuildScreensIfAsked();
 
@@ -140,6 +162,15 @@ private:
     int shuffles_ = 0;
     int dealtBoardVerdict_ = kVerdictUnknown;
     std::string dealtLayout_;
+    // The tileset the game in play was dealt with, and its face count.
+    std::string dealtTileset_;
+    int dealtFaces_ = 0;
+    // The game in play's number and its layout file's fingerprint, as dealt.
+    uint32_t dealtNumber_ = 0;
+    uint64_t dealtLayoutPrint_ = 0;
+    KeptGameFile keptFile_;
+    bool continueShown_ = false;
+    bool logDeal_ = false;
 
     GameState gameState_ = kStateStartup;
     int shown_ = kScreenNone;

@@ -71,6 +71,11 @@ public:
 
     // The board now holds the game dealt for play: the clock starts from zero.
     void start();
+    // The board holds a kept game put back: the clock goes on from its time.
+    void resume(int32_t elapsedMs) {
+        start();
+        elapsedMs_ = elapsedMs;
+    }
     // The board holds no game for play (a preview, a cleared or loaded board).
     void forget() { inPlay_ = false; }
     // The tiles of the game clear away with their effects; the next deal waits for them.

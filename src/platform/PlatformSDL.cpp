@@ -332,6 +332,8 @@ public:
 private:
     bool startVideo(std::string& error) {
         if (started_) return true;
+        // The program's own handlers see the session's end (platform/EndSignal).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = SDL_GetError();
             return false;

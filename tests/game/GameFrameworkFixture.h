@@ -87,6 +87,17 @@ protected:
 
     GameFramework& game() { return *game_; }
 
+    // The program ends as the framework's teardown leaves it and starts again
+    // in the same folder, with a configuration read afresh.
+    void restart() {
+        game_.reset();
+        initInForce.reset();
+        init = std::make_unique<Init>();
+        initInForce = std::make_unique<ScopedService<ConfigService, Init>>(*init);
+        game_ = std::make_unique<GameFramework>("tessara");
+        ASSERT_NE(game_->device(), nullptr);
+    }
+
     // One frame ms milliseconds after the last one.
     void frame(uint32_t ms) {
         platform.clock += ms;
