@@ -14,6 +14,7 @@
 
 #include "game/Scores.h"
 #include "platform/Image.h"
+#include "shell/Streams.h"
 #include "support/GameCopy.h"
 
 namespace {
@@ -222,6 +223,60 @@ TEST(Game, WinnableGamesOnTheDefaultLayoutAreClearedByAutomaticPlay) {
     EXPECT_NE(log.find("Deal: layout default, game "), std::string::npos) << log;
     EXPECT_NE(log.find(", winnable\n"), std::string::npos) << log;
     EXPECT_GT(menuText(game.shot("end.png")), 3000) << "the end menu after the won game";
+}
+
+// A game left and continued: the first sitting plays a few pairs of the
+// cubelet by automatic play and quits with F10; the second starts the program
+// again, whose main menu now offers the kept game first and with the focus,
+// continues it with Enter and finishes it by automatic play. The best result
+// holds the game's number and the time of both sittings.
+TEST(Game, AGameQuitWithF10IsContinuedAtTheNextStartAndItsResultCountsBothSittings) {
+    GameCopy game("continue", "cubelet");
+    Journal first = startAGame();
+    first.key(kAutoPlayAt, kF6).key(kAutoPlayAt + 2600, kF6).shot(kAutoPlayAt + 3000, "first.png");
+    first.key(kAutoPlayAt + 3500, kF10);
+    ASSERT_EQ(game.replay(first), 0) << game.log();
+    std::smatch dealt;
+    const std::string firstLog = game.log();
+    ASSERT_TRUE(std::regex_search(firstLog, dealt, std::regex("Deal: layout cubelet, game ([0-9]+), winnable")))
+        << firstLog;
+    const std::string number = dealt[1];
+    ASSERT_TRUE(std::ifstream(game.folder + "unfinished.dat").good()) << "F10 keeps the game";
+
+    Journal second;
+    second.shot(60, "startup.png").key(100, kEscape).shot(600, "menu.png").key(700, kEnter);
+    second.shot(900, "continued.png").key(1000, kF6);
+    // At most 17 pairs left, one every 0.75 s: won by 14 s; a click ends the celebration.
+    second.click(15000, 20, 20).shot(15600, "after.png").key(16000, kF10);
+    ASSERT_EQ(game.replay(second), 0) << game.log();
+    const std::string log = game.log();
+    std::smatch continued;
+    ASSERT_TRUE(std::regex_search(
+        log, continued,
+        std::regex("Continue: layout cubelet, game " + number + ", ([0-9]+) tiles left, [0-9]+ hints, ([0-9]+) s")))
+        << log;
+    const int tilesLeft = std::stoi(continued[1]), firstSeconds = std::stoi(continued[2]);
+    EXPECT_GT(tilesLeft, 0);
+    EXPECT_LT(tilesLeft, 36) << "the first sitting took pairs";
+    EXPECT_GE(firstSeconds, 2) << "the first sitting played for seconds";
+    EXPECT_GT(differentPixels(game.shot("menu.png"), game.shot("continued.png"), kHeap), 1000)
+        << "Enter on the main menu's first item shows the board";
+    EXPECT_FALSE(std::ifstream(game.folder + "unfinished.dat").good()) << "a won game leaves nothing to continue";
+
+    // The result: the game's number, and both sittings' time.
+    ScoreGroups groups;
+    std::string why;
+    const std::string bytes = e2e::readText(game.folder + "scores.dat");
+    InMemStream in(bytes.data(), bytes.size());
+    ASSERT_TRUE(ScoreTable::decode(in, groups, why)) << why;
+    const ScoreEntry* found = nullptr;
+    for (const auto& [key, entries] : groups)
+        for (const ScoreEntry& entry : entries)
+            if (std::to_string(static_cast<uint32_t>(entry.gameNumber)) == number) found = &entry;
+    ASSERT_NE(found, nullptr) << "the won game's result";
+    const int secondSeconds = (tilesLeft / 2 - 1) * 3 / 4;
+    EXPECT_GE(found->seconds, firstSeconds + secondSeconds);
+    EXPECT_LE(found->seconds, firstSeconds + 16);
 }
 
 // One journal played twice, with and without F1 and F2 pressed in the main

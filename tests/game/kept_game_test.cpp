@@ -42,9 +42,7 @@ protected:
         ASSERT_GE(direction, 0);
         board.takePair(pair.first, pair.second, direction);
     }
-    UIMenuItem* continueItem() {
-        return game().screen(kScreenMainMenu)->findControlAs<UIMenuItem>("onContinueGame");
-    }
+    UIMenuItem* continueItem() { return game().screen(kScreenMainMenu)->findControlAs<UIMenuItem>("onContinueGame"); }
     // A game on the default layout, a few pairs in, with a hint, a shuffle, a
     // turned view and an undo: everything the file keeps differs from a fresh deal.
     void playSomeOfAGame() {
@@ -133,8 +131,8 @@ TEST_F(KeptGameTest, AGameQuitMidwayIsContinuedExactlyAtTheNextStart) {
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->visible());
     EXPECT_TRUE(item->hasFocus());
-    EXPECT_EQ(item->label(), "Continue: Pyramid, " + std::to_string(before.faces.size() - 2 * before.taken.size()) +
-                                 " tiles");
+    EXPECT_EQ(item->label(),
+              "Continue: Pyramid, " + std::to_string(before.faces.size() - 2 * before.taken.size()) + " tiles");
     ASSERT_TRUE(game().continueKeptGame());
     EXPECT_EQ(game().gameState(), kStatePlaying);
     EXPECT_EQ(game().shownScreen(), kScreenNone);
@@ -258,8 +256,7 @@ TEST_F(KeptGameTest, ADamagedOrForeignFileIsSetAsideWithoutContinue) {
         return game.encode();
     };
     const std::vector<Case> cases = {
-        {"truncated", [&] { return std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2); },
-         "checksum"},
+        {"truncated", [&] { return std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2); }, "checksum"},
         {"another version",
          [&] {
              std::vector<uint8_t> b = good;
@@ -274,7 +271,9 @@ TEST_F(KeptGameTest, ADamagedOrForeignFileIsSetAsideWithoutContinue) {
              return changed([](KeptGame& g) { g.taken.push_back(g.taken.front()); });
          },
          "names tiles that are not on the board"},
-        {"a tile blocked in", [&] { return changed([](KeptGame& g) { g.taken.insert(g.taken.begin(), {0, 1}); }); },
+        {"a tile blocked in", [&] { return changed([](KeptGame& g) {
+                                        g.taken.insert(g.taken.begin(), {0, 1});
+                                    }); },
          "cannot be taken"},
         {"a missing tileset", [&] { return changed([](KeptGame& g) { g.tileset = "nowhere"; }); },
          "tileset nowhere is missing"},
