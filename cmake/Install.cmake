@@ -1,24 +1,32 @@
-# `cmake --install BUILD --prefix PREFIX`: the programs in bin/, the game folder's
+# `cmake --install BUILD --prefix PREFIX`: the programs in games/, the game folder's
 # content in share/tessara (where the installed program finds it from its own
-# folder), the desktop entry, its icons and the AppStream metainfo.
+# folder), the desktop entry, its icons, the AppStream metainfo and the
+# copyright notice.
 include(GNUInstallDirs)
 
+# The programs go where Debian keeps games (PREFIX/games, on the players'
+# PATH); the game finds its content in ../share/tessara.
+set(TESSARA_INSTALL_GAMESDIR games CACHE STRING "Folder under the prefix for the programs (games or bin)")
 foreach(program tessara tessara-board)
   if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS ${program} RUNTIME DESTINATION ${TESSARA_INSTALL_GAMESDIR})
   endif()
 endforeach()
 
 if(TESSARA_CONTENT)
-  # Everything the build put in the game folder but the programs and what a run
-  # from the build folder writes there.
-  install(DIRECTORY ${TESSARA_GAME_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tessara
-    PATTERN "tessara" EXCLUDE
-    PATTERN "tessara-board" EXCLUDE
-    PATTERN "config.yml" EXCLUDE
-    PATTERN "scores.dat*" EXCLUDE
-    PATTERN "log.txt" EXCLUDE
-    PATTERN "*.tmp" EXCLUDE)
+  # What the content build writes into the game folder, and nothing a run from
+  # the build folder leaves there (config.yml, scores.dat, the kept game, log.txt,
+  # journals, screenshots, "*.damaged" and "*.tmp" files): at its top only the
+  # shipped defaults and the window's icon, and in the content folders only the
+  # kinds of file the content is made of.
+  install(FILES ${TESSARA_GAME_DIR}/configs.yml ${TESSARA_GAME_DIR}/icon.bmp
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/tessara)
+  foreach(folder backgrounds fonts layouts mesh music sound textures tilesets ui)
+    install(DIRECTORY ${TESSARA_GAME_DIR}/${folder} DESTINATION ${CMAKE_INSTALL_DATADIR}/tessara
+      FILES_MATCHING
+        PATTERN "*.yml" PATTERN "*.qlw" PATTERN "*.jpg" PATTERN "*.tga"
+        PATTERN "*.dim" PATTERN "*.cms" PATTERN "*.ogg")
+  endforeach()
   install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 endif()
 
@@ -26,3 +34,5 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/org.tessara.Tessara.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/org.tessara.Tessara.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tessara)

@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   xvfb xauth xdotool libgl1-mesa-dri
   appstream desktop-file-utils
+  dpkg-dev file binutils
 )
 
 missing=()

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     // Content beside the program (a build folder) or under the prefix's
     // share/tessara (installed, with the player's files in the XDG folders).
     std::string folder = programFolder();
-    const FileLocations where = chooseFileLocations(folder, isFile, processEnvironment());
+    const Environment environment = processEnvironment();
+    const FileLocations where = chooseFileLocations(folder, isFile, environment);
     setFileLocations(where);
     if (!where.content.empty() && chdir(where.content.c_str()) != 0) return 0;
     if (!where.state.empty()) makeFolders(where.state);
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
         return 0;
     // The configuration speaks of modes the display really has.
     gInit().modeFilter = [](const std::string& text) { return gModeList().canonicalMode(text); };
+    // Without a config.yml yet, the desktop's language is the first one.
+    gInit().desktopLanguage = desktopLanguageCode(environment);
 
     // The game, or with "-e" the layout editor.
     std::string programPath = folder + "tessara";

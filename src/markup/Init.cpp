@@ -24,7 +24,41 @@ std::vector<std::string> pathsOf(const Catalogue& catalogue) {
     return paths;
 }
 
+// Reads the language code of a locale document, the "code" of its <locale>
+// tag; the rest of the locale's vocabulary is not registered, so the first of
+// its other tags ends the reading.
+class LocaleCodeReader : public XMLParser {
+public:
+    LocaleCodeReader() { addTag(XMLTag("locale", {{"code", ""}})); }
+
+    std::string code;
+
+protected:
+    void onOpenTag(int tagId) override {
+        (void)tagId;
+        code = toLowerAscii(attribute(0, 0).value);
+        seen_ = true;
+    }
+    bool onError(const std::string& message) override {
+        (void)message;
+        return !seen_;
+    }
+
+private:
+    bool seen_ = false;
+};
+
 }  // namespace
+
+std::string desktopLanguageCode(const Environment& environment) {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const std::string value = environment(variable);
+        if (value.empty()) continue;
+        const std::string code = toLowerAscii(value.substr(0, value.find_first_of("_.@")));
+        return code == "c" || code == "posix" ? std::string() : code;
+    }
+    return std::string();
+}
 
 Init::Init() {
     addTag(XMLTag("config", {}));
@@ -98,7 +132,31 @@ void Init::load(const std::string& name) {
 
 void Init::loadStartup() {
     load(kShippedFile);
-    load(fileLocations().config + kFile);
+    const std::string playerFile = fileLocations().config + kFile;
+    const bool firstStart = !isFile(playerFile);
+    load(playerFile);
+    if (!firstStart) return;
+    // The first start speaks the desktop's language; the file saved from now on
+    // keeps the choice, and the options screen changes it.
+    const int english = findLanguageCode("en", languageIndex);
+    languageIndex = desktopLanguage.empty() ? english : findLanguageCode(desktopLanguage, english);
+    gLog().printf("First start: the language is %s (the desktop's language code is \"%s\")",
+                  languages.name(languageIndex).c_str(), desktopLanguage.c_str());
+}
+
+std::string Init::languageCode(int index) const {
+    if (index < 0 || index >= languages.count()) return std::string();
+    LocaleCodeReader reader;
+    reader.parseFile(languages.path(index) + "\\locale.yml");
+    return reader.code;
+}
+
+int Init::findLanguageCode(const std::string& code, int fallback) const {
+    const std::string wanted = toLowerAscii(code);
+    if (wanted.empty()) return fallback;
+    for (int i = 0; i < languages.count(); ++i)
+        if (languageCode(i) == wanted) return i;
+    return fallback;
 }
 
 std::string Init::savedLayoutPath(const std::string& name) const {

@@ -10,6 +10,13 @@
 #include "markup/Catalogue.h"
 #include "markup/Splash.h"
 #include "markup/XMLParser.h"
+#include "platform/Files.h"
+
+// The language code the desktop's locale names: the first of LC_ALL,
+// LC_MESSAGES and LANG that is set and not empty (as the C library reads them),
+// up to its first '_', '.' or '@', in lower case ("de_AT.UTF-8" gives "de").
+// "" for "C", "POSIX" or none set.
+std::string desktopLanguageCode(const Environment& environment);
 
 class Init : public XMLParser {
 public:
@@ -48,8 +55,18 @@ public:
     void load(const std::string& fileName);
     // What the game does at start: "configs.yml", then "config.yml" (in the
     // player's configuration folder of fileLocations() when there is one), which
-    // also becomes the file that save writes.
+    // also becomes the file that save writes. While there is no config.yml (the
+    // first start) the language is the one of desktopLanguage, English when no
+    // language folder declares that code.
     void loadStartup();
+
+    // The language code a language folder's "locale.yml" declares
+    // (<locale code="de">), in lower case; "" when it declares none or the
+    // entry does not exist.
+    std::string languageCode(int index) const;
+    // Position of the first language folder whose code is the given one
+    // (without regard to ASCII case), or fallback when none is.
+    int findLanguageCode(const std::string& code, int fallback) const;
 
     // Copies the fields into the attributes and returns the document save writes.
     std::string documentText();
@@ -110,6 +127,10 @@ public:
     // match chooses; the program connects the display-mode list here. Without
     // it the text is kept as written.
     std::function<std::string(const std::string&)> modeFilter;
+    // The desktop's language code (desktopLanguageCode of the environment),
+    // which chooses the language of the first start; the program sets it from
+    // its environment. "" (English) unless set.
+    std::string desktopLanguage;
     // Where "splash" elements go; the process-wide sequence unless a test points
     // it elsewhere.
     SplashSequence* splash = &gSplashSequence();

@@ -5,7 +5,7 @@
 #include "shell/Log.h"
 
 YLocale::YLocale() {
-    addTag(XMLTag("locale", {}));
+    addTag(XMLTag("locale", {{"code", ""}}));
     addTag(XMLTag("font", {{"name", ""}, {"tex", ""}, {"dim", ""}}));
     addTag(XMLTag("str", {{"name", ""}}));
     addTag(XMLTag("map", {{"incoming", ""}}));

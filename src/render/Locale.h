@@ -1,6 +1,8 @@
 // The localised table of the chosen language ("ui\<language>\locale.yml"): named
 // texts, translations of catalogue names, and the bitmap fonts the screens use.
 // It lives beside the fonts because its "font" tags load them.
+// Its "locale" tag names the language's code (code="de"), which the
+// configuration reads to match the desktop's language.
 #pragma once
 
 #include <map>
@@ -12,6 +14,7 @@
 class YLocale : public XMLParser {
 public:
     enum TagId { kLocale, kFont, kStr, kMap };
+    enum LocaleAttr { kLocaleCode };
     enum FontAttr { kFontName, kFontTex, kFontDim };
     enum StrAttr { kStrName };
     enum MapAttr { kMapIncoming };

@@ -2,10 +2,12 @@
 // folder of its own (game_<name>/ in this build folder, where its screenshots,
 // log and config.yml stay) and checks what its screenshots and log show: the
 // start-up pictures, the menus, a game won by automatic play and its
-// celebration, the keys of play, full screen and the German screens.
+// celebration, the keys of play, full screen, the German screens and the
+// language of a first start.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -386,6 +388,33 @@ TEST(Game, TheGermanScreensShowGermanTexts) {
     for (const auto& [file, area] : texts)
         EXPECT_GT(differentPixels(german.shot(file), english.shot(file), area), 2000) << file << " shows English text";
     EXPECT_GT(menuText(german.shot("menu.png")), 3000) << "the German main menu is shown";
+}
+
+// Without a config.yml the desktop's locale chooses the language, for the game
+// and for the editor: a German one (LC_ALL and LC_MESSAGES empty count as
+// unset) starts in German, "C" in English, and the saved config.yml keeps it.
+TEST(Game, AFirstStartSpeaksTheDesktopsLanguage) {
+    Journal j;
+    j.key(100, kEscape).shot(600, "menu.png").key(700, kF10);
+    GameCopy german("first_start_de"), plain("first_start_c"), editor("first_start_editor_de");
+    for (const GameCopy* copy : {&german, &plain, &editor}) std::filesystem::remove(copy->folder + "config.yml");
+    german.locale = editor.locale = e2e::LocaleVariables{"", "", "de_DE.UTF-8"};
+    ASSERT_EQ(german.replay(j), 0) << german.log();
+    ASSERT_EQ(plain.replay(j), 0) << plain.log();
+    Journal e;
+    e.shot(500, "editor.png").key(600, kF10);
+    ASSERT_EQ(editor.e2e::GameCopy::replay(e.text.str(), {"-e"}), 0) << editor.log();
+
+    EXPECT_NE(german.log().find("Parse layout ui\\german\\mainmenu.yml"), std::string::npos) << german.log();
+    EXPECT_NE(plain.log().find("Parse layout ui\\english\\mainmenu.yml"), std::string::npos) << plain.log();
+    EXPECT_NE(editor.log().find("Parse layout ui\\german\\editor.yml"), std::string::npos) << editor.log();
+    EXPECT_NE(german.config().find("<ui language=\"german\">"), std::string::npos) << german.config();
+    EXPECT_NE(plain.config().find("<ui language=\"english\">"), std::string::npos) << plain.config();
+    EXPECT_NE(editor.config().find("<ui language=\"german\">"), std::string::npos) << editor.config();
+    EXPECT_GT(differentPixels(german.shot("menu.png"), plain.shot("menu.png"), kMenuBand), 2000)
+        << "the German first start shows English text";
+    EXPECT_GT(menuText(german.shot("menu.png")), 3000) << "the German main menu is shown";
+    editor.shot("editor.png");
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ int runInstalled(const std::string& journalText) {
     fs::create_directories(kRoot + "/journals");
     std::ofstream(journal) << journalText;
     const std::string runtime = kRoot + "/runtime";
-    return e2e::runProgram(kPrefix + "/bin/tessara", {"--replay", journal}, [&] {
+    return e2e::runProgram(kPrefix + "/games/tessara", {"--replay", journal}, [&] {
         setenv("HOME", kHome.c_str(), 1);
         setenv("XDG_CONFIG_HOME", kConfigHome.c_str(), 1);
         unsetenv("XDG_DATA_HOME");
@@ -79,7 +79,7 @@ TEST(Installed, RunsFromAReadOnlyPrefixAndKeepsItsFilesInThePlayersFolders) {
 
     // What the prefix holds.
     for (const char* file :
-         {"bin/tessara", "bin/tessara-board", "share/tessara/configs.yml", "share/tessara/layouts/cubelet.qlw",
+         {"games/tessara", "games/tessara-board", "share/tessara/configs.yml", "share/tessara/layouts/cubelet.qlw",
           "share/tessara/ui/english/locale.yml", "share/applications/org.tessara.Tessara.desktop",
           "share/metainfo/org.tessara.Tessara.metainfo.xml"})
         EXPECT_TRUE(fs::is_regular_file(kPrefix + "/" + file)) << file;

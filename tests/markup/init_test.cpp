@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "core/Random.h"
@@ -266,6 +267,73 @@ TEST_F(InitTest, StartupReadsShippedThenPlayerFile) {
     EXPECT_TRUE(init.fullscreen);
     EXPECT_EQ(init.windowWidth, 800);
     EXPECT_EQ(init.windowHeight, 500);
+}
+
+// The desktop's language code: the first of LC_ALL, LC_MESSAGES and LANG that
+// is set and not empty, cut before '_', '.' or '@'; C and POSIX name none.
+TEST(DesktopLanguage, CodeOfTheFirstSetVariable) {
+    struct Row {
+        const char *all, *messages, *lang, *code;
+    };
+    for (const Row& row : {Row{"", "", "", ""}, Row{"", "", "de_DE.UTF-8", "de"}, Row{"", "", "C", ""},
+                           Row{"", "", "C.UTF-8", ""}, Row{"", "", "POSIX", ""}, Row{"", "", "en", "en"},
+                           Row{"", "", "DE_at", "de"}, Row{"", "", "sr@latin", "sr"}, Row{"", "", "pt.UTF-8", "pt"},
+                           Row{"fr_FR.UTF-8", "de_DE", "en_GB", "fr"}, Row{"", "de_AT@euro", "en_US.UTF-8", "de"},
+                           Row{"C", "", "de_DE.UTF-8", ""}, Row{"", "POSIX", "de_DE", ""}, Row{"", "", "_DE", ""}}) {
+        const std::map<std::string, std::string> variables = {
+            {"LC_ALL", row.all}, {"LC_MESSAGES", row.messages}, {"LANG", row.lang}};
+        const Environment environment = [&](const char* name) {
+            auto it = variables.find(name);
+            return it == variables.end() ? std::string() : it->second;
+        };
+        EXPECT_EQ(desktopLanguageCode(environment), row.code)
+            << "LC_ALL=" << row.all << " LC_MESSAGES=" << row.messages << " LANG=" << row.lang;
+    }
+}
+
+// Without config.yml the desktop's language code picks the language folder
+// whose locale.yml names it, any folder alike; no match means English, even
+// where the shipped file names another. Once config.yml exists, it decides.
+TEST_F(InitTest, FirstStartSpeaksTheDesktopsLanguage) {
+    writeText("ui/english/locale.yml", "<!-- English --><locale code=\"en\"><font name=\"default\"/></locale>");
+    writeText("ui/german/locale.yml", "<locale code=\"De\">\n  <str name=\"a\">b</str>\n</locale>");
+    writeText("ui/klingon/locale.yml", "<locale code=\"tlh\"></locale>");
+    fs::create_directories("ui/nameless");
+    writeText("ui/spoilt/locale.yml", "<<locale code=");
+    writeText("configs.yml", "<ui language=\"klingon\">");
+    struct Row {
+        const char *desktop, *language;
+    };
+    for (const Row& row : {Row{"", "english"}, Row{"de", "german"}, Row{"DE", "german"}, Row{"tlh", "klingon"},
+                           Row{"fr", "english"}, Row{"e", "english"}}) {
+        Init init;
+        init.splash = &splash_;
+        init.desktopLanguage = row.desktop;
+        init.loadStartup();
+        EXPECT_EQ(init.languages.name(init.languageIndex), row.language) << row.desktop;
+    }
+
+    // The first start's choice is saved; later starts follow the file, not the desktop.
+    {
+        Init first;
+        first.splash = &splash_;
+        first.desktopLanguage = "de";
+        first.loadStartup();
+        ASSERT_TRUE(first.save());
+    }
+    EXPECT_NE(readText("config.yml").find("<ui language=\"german\">"), std::string::npos);
+    Init later;
+    later.splash = &splash_;
+    later.desktopLanguage = "tlh";
+    later.loadStartup();
+    EXPECT_EQ(later.languages.name(later.languageIndex), "german");
+    later.languageIndex = later.languages.find("english", -1);
+    ASSERT_TRUE(later.save());
+    Init chosen;
+    chosen.splash = &splash_;
+    chosen.desktopLanguage = "de";
+    chosen.loadStartup();
+    EXPECT_EQ(chosen.languages.name(chosen.languageIndex), "english") << "the player's choice stays";
 }
 
 TEST_F(InitTest, SplashElementsGoToTheSequence) {

@@ -48,9 +48,23 @@ inline int waitForExit(pid_t pid, int seconds) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The locale variables a run of the program sees, whatever the machine's are:
+// without a config.yml its language comes from them. "" sets a variable empty,
+// which counts as unset.
+struct LocaleVariables {
+    std::string all = "C", messages = "C", lang = "C";
+};
+
+inline void setLocaleVariables(const LocaleVariables& locale) {
+    setenv("LC_ALL", locale.all.c_str(), 1);
+    setenv("LC_MESSAGES", locale.messages.c_str(), 1);
+    setenv("LANG", locale.lang.c_str(), 1);
+}
+
 // Starts a program with its arguments in a child process and answers its
-// process id; prepare runs in the child first (its environment, its working
-// folder). A child that cannot start the program ends with code 98.
+// process id; the child's locale variables are "C", then prepare runs in the
+// child (its environment, another locale, its working folder). A child that
+// cannot start the program ends with code 98.
 inline pid_t startProgram(const std::string& program, const std::vector<std::string>& arguments,
                           const std::function<void()>& prepare = nullptr) {
     std::vector<std::string> words{program};
@@ -60,6 +74,7 @@ inline pid_t startProgram(const std::string& program, const std::vector<std::str
     argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+        setLocaleVariables(LocaleVariables{});
         if (prepare) prepare();
         execv(program.c_str(), argv.data());
         _exit(98);
@@ -98,15 +113,19 @@ struct GameCopy {
     }
 
     // Replays the journal text to its end, with the arguments before
-    // "--replay"; answers the exit code, -1 when the program had to be killed
-    // after two minutes.
+    // "--replay" and the locale variables of locale; answers the exit code, -1
+    // when the program had to be killed after two minutes.
     int replay(const std::string& journal, const std::vector<std::string>& arguments = {}) const {
         const std::string path = folder + "journal.txt";
         std::ofstream(path) << journal;
         std::vector<std::string> words = arguments;
         words.insert(words.end(), {"--replay", path});
         const std::string runtime = runtimeDir;
-        return runProgram(folder + "tessara", words, [&runtime] { setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1); });
+        const LocaleVariables variables = locale;
+        return runProgram(folder + "tessara", words, [&runtime, &variables] {
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            setLocaleVariables(variables);
+        });
     }
 
     std::string log() const { return readText(folder + "log.txt"); }
@@ -120,6 +139,7 @@ struct GameCopy {
     }
 
     std::string folder, runtimeDir;
+    LocaleVariables locale;
 };
 
 }  // namespace e2e

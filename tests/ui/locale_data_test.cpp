@@ -1,5 +1,5 @@
-// The shipped locale documents: they read without errors, declare the fonts,
-// and every language has every text the program asks for.
+// The shipped locale documents: they read without errors, name their language
+// code, declare the fonts, and every language has every text the program asks for.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,6 +12,8 @@
 namespace {
 
 const char* const kLanguages[] = {"english", "german"};
+// The code each language folder declares, which the desktop's locale is matched against.
+const std::map<std::string, std::string> kCodes = {{"english", "en"}, {"german", "de"}};
 
 // The names the game, the information panel and the editor ask for.
 const char* const kNeeded[] = {"random_bg",     "congratulation", "new_score",  "i_time",   "i_win",
@@ -22,17 +24,19 @@ const char* const kNeeded[] = {"random_bg",     "congratulation", "new_score",  
 class LocaleReader : public XMLParser {
 public:
     LocaleReader() {
-        addTag(XMLTag("locale", {}));
+        addTag(XMLTag("locale", {{"code", ""}}));
         addTag(XMLTag("font", {{"name", ""}, {"tex", ""}, {"dim", ""}}));
         addTag(XMLTag("str", {{"name", ""}}));
         addTag(XMLTag("map", {{"incoming", ""}}));
     }
+    std::string code;
     std::map<std::string, std::pair<std::string, std::string>> fonts;
     std::map<std::string, std::string> strings;
     std::vector<std::string> errors;
 
 protected:
     void onOpenTag(int id) override {
+        if (id == 0) code = attribute(0, 0).value;
         if (id == 1) fonts[attribute(1, 0).value] = {attribute(1, 1).value, attribute(1, 2).value};
     }
     void onCloseTag(int id) override {
@@ -54,6 +58,7 @@ TEST(LocaleData, EveryLanguageDeclaresTheFontsAndEveryText) {
         LocaleReader reader;
         ASSERT_TRUE(reader.parseFile(localePath(language)));
         EXPECT_TRUE(reader.errors.empty()) << reader.errors.front();
+        EXPECT_EQ(reader.code, kCodes.at(language));
         // The fonts the content build bakes into the game folder.
         for (const char* font : {"default", "menu", "bold", "mono"}) {
             std::string base = std::string("fonts\\") + font;
