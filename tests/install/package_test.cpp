@@ -52,8 +52,8 @@ class LeftOvers {
 public:
     LeftOvers() {
         for (const char* name :
-             {"config.yml", "scores.dat", "kept-game.dat", "log.txt", "journal.txt", "menu.png", "scores.dat.damaged",
-              "config.yml.tmp", "layouts/default.qlw.damaged", "tilesets/buddy.yml.tmp"}) {
+             {"config.yml", "scores.dat", "unfinished.dat", "log.txt", "journal.txt", "menu.png", "scores.dat.damaged",
+              "unfinished.dat.damaged", "config.yml.tmp", "layouts/default.qlw.damaged", "tilesets/buddy.yml.tmp"}) {
             const std::string path = kGameDir + "/" + name;
             if (fs::exists(path)) continue;
             std::ofstream(path) << "left by a run\n";
@@ -105,7 +105,7 @@ TEST(Package, HoldsWhatTheInstallPutsUnderUsrAndNamesTheRuntimeLibraries) {
     for (const std::string& file : installed) {
         const std::string name = fs::path(file).filename().string();
         EXPECT_TRUE(name != "config.yml" && name != "scores.dat" && name != "log.txt" && name != "journal.txt" &&
-                    name != "menu.png" && name != "kept-game.dat" && name.find(".damaged") == std::string::npos &&
+                    name != "menu.png" && name != "unfinished.dat" && name.find(".damaged") == std::string::npos &&
                     name.find(".tmp") == std::string::npos)
             << file << " is what a run leaves in the game folder";
     }
