@@ -1,6 +1,7 @@
-// Any bytes as "unfinished.dat": the reader never crashes or hangs, a file it
-// accepts writes back to the same bytes, and putting an accepted game on a
-// board of eight tiles (a 2 x 2 x 2 block) only ever refuses or restores it.
+// Any bytes as "unfinished.dat", with the checksum at their end made right so
+// that the fields behind it are reached: the reader never crashes or hangs, a
+// file it accepts writes back to the same bytes, and putting an accepted game
+// on a board of eight tiles (a 2 x 2 x 2 block) only ever refuses or restores it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,16 +32,26 @@ std::vector<uint8_t> blockLayout() {
     return out;
 }
 
+// The file's checksum: 32-bit FNV-1a of every byte before it.
+void setChecksum(std::vector<uint8_t>& bytes) {
+    if (bytes.size() < 4) return;
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i + 4 < bytes.size(); ++i) hash = (hash ^ bytes[i]) * 16777619u;
+    for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<uint8_t>(hash >> (8 * i));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> bytes(data, data + size);
+    setChecksum(bytes);
     KeptGame game;
     std::string why;
-    if (!KeptGame::decode(data, size, game, why)) {
+    if (!KeptGame::decode(bytes.data(), bytes.size(), game, why)) {
         if (why.empty()) __builtin_trap();
         return 0;
     }
-    if (game.encode() != std::vector<uint8_t>(data, data + size)) __builtin_trap();
+    if (game.encode() != bytes) __builtin_trap();
     static const std::vector<uint8_t> layout = blockLayout();
     Random random;
     Board board(random);
