@@ -34,5 +34,16 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/org.tessara.Tessara.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/org.tessara.Tessara.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The manual pages, compressed as Debian wants them (gzip -9n: no name or time inside).
+find_program(TESSARA_GZIP gzip)
+if(TESSARA_GZIP)
+  foreach(page tessara.6 tessara-board.6)
+    set(source ${PROJECT_SOURCE_DIR}/data/man/${page})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
+    execute_process(COMMAND ${TESSARA_GZIP} -9nc ${source} OUTPUT_FILE ${CMAKE_BINARY_DIR}/man/${page}.gz)
+    install(FILES ${CMAKE_BINARY_DIR}/man/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  endforeach()
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tessara)
