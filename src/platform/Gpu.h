@@ -240,9 +240,6 @@ public:
     // rows lie rowPixels pixels apart (0: the level's width), so a cell can be
     // read straight out of a larger picture.
     virtual void updateTextureLayer(Texture& texture, int layer, int level, const uint8_t* rgba, int rowPixels = 0) = 0;
-    // Makes every level below the first from the one above it (each pixel the
-    // average of the 2 x 2 block it covers), for each layer of an array.
-    virtual void generateMipmaps(Texture& texture) = 0;
     virtual std::unique_ptr<VertexBuffer> createVertexBuffer(uint32_t bytes) = 0;
     virtual void updateVertexBuffer(VertexBuffer& buffer, const void* data, uint32_t bytes) = 0;
     virtual std::unique_ptr<IndexBuffer> createIndexBuffer(uint32_t count) = 0;
@@ -381,7 +378,6 @@ public:
     void updateTexture(Texture& texture, int level, const uint8_t* rgba) override;
     std::unique_ptr<Texture> createTextureArray(int width, int height, int layers, int levels) override;
     void updateTextureLayer(Texture& texture, int layer, int level, const uint8_t* rgba, int rowPixels = 0) override;
-    void generateMipmaps(Texture& texture) override;
     std::unique_ptr<VertexBuffer> createVertexBuffer(uint32_t bytes) override;
     void updateVertexBuffer(VertexBuffer& buffer, const void* data, uint32_t bytes) override;
     std::unique_ptr<IndexBuffer> createIndexBuffer(uint32_t count) override;

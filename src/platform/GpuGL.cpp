@@ -353,7 +353,6 @@ public:
     void updateTexture(Texture& texture, int level, const uint8_t* rgba) override;
     std::unique_ptr<Texture> createTextureArray(int width, int height, int layers, int levels) override;
     void updateTextureLayer(Texture& texture, int layer, int level, const uint8_t* rgba, int rowPixels) override;
-    void generateMipmaps(Texture& texture) override;
     std::unique_ptr<VertexBuffer> createVertexBuffer(uint32_t bytes) override;
     void updateVertexBuffer(VertexBuffer& buffer, const void* data, uint32_t bytes) override;
     std::unique_ptr<IndexBuffer> createIndexBuffer(uint32_t count) override;
@@ -584,15 +583,7 @@ void GLDevice::updateTextureLayer(Texture& texture, int layer, int level, const 
     restoreUnit0();
 }
 
-void GLDevice::generateMipmaps(Texture& texture) {
-    auto& t = static_cast<GLTexture&>(texture);
-    if (t.levels() < 2 || t.renderTarget()) return;
-    bindOnUnit0(&t);
-    glGenerateMipmap(t.target());
-    restoreUnit0();
-}
-
-// Binds a texture on unit 0 to work on it (uploads, mipmaps).
+// Binds a texture on unit 0 to work on it (uploads).
 void GLDevice::bindOnUnit0(const GLTexture* texture) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(texture->target(), texture->name);

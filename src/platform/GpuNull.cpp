@@ -115,26 +115,6 @@ void NullDevice::updateTextureLayer(Texture& texture, int layer, int level, cons
     for (int y = 0; y < t.levelHeight(level); ++y) std::memcpy(out + row * y, rgba + pitch * y, row);
 }
 
-void NullDevice::generateMipmaps(Texture& texture) {
-    auto& t = static_cast<NullTexture&>(texture);
-    const int layers = std::max(1, t.layers());
-    for (int level = 1; level < t.levels(); ++level) {
-        std::vector<uint8_t>& out = t.pixels[static_cast<size_t>(level)];
-        const std::vector<uint8_t>& above = t.pixels[static_cast<size_t>(level - 1)];
-        if (above.size() < t.layerBytes(level - 1) * static_cast<size_t>(layers)) return;  // never filled
-        out.clear();
-        for (int layer = 0; layer < layers; ++layer) {
-            Image source;
-            source.width = t.levelWidth(level - 1);
-            source.height = t.levelHeight(level - 1);
-            const auto first = above.begin() + static_cast<std::ptrdiff_t>(t.layerBytes(level - 1) * layer);
-            source.pixels.assign(first, first + static_cast<std::ptrdiff_t>(t.layerBytes(level - 1)));
-            const Image half = halveBox(source);
-            out.insert(out.end(), half.pixels.begin(), half.pixels.end());
-        }
-    }
-}
-
 std::unique_ptr<VertexBuffer> NullDevice::createVertexBuffer(uint32_t bytes) {
     if (bytes == 0) return nullptr;
     return std::make_unique<NullVertexBuffer>(link(), bytes, vertexBuffersAlive_);

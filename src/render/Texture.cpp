@@ -110,12 +110,24 @@ void XCellTextures::Load() {
     auto upload = [&](const Image& from) {
         std::unique_ptr<gpu::Texture> array = gpu->createTextureArray(cellWidth, cellHeight, layers, levels);
         if (!array) return array;
+        Image level;
         for (int i = 0; i < layers; ++i) {
             const int cell = first_ + i;
-            const uint8_t* origin = from.pixel(cell % columns_ * cellWidth, cell / columns_ * cellHeight);
-            gpu->updateTextureLayer(*array, i, 0, origin, from.width);
+            const int x = cell % columns_ * cellWidth, y = cell / columns_ * cellHeight;
+            gpu->updateTextureLayer(*array, i, 0, from.pixel(x, y), from.width);
+            if (array->levels() == 1) continue;
+            // The lower levels with the box filter, from a copy of the cell
+            // that lives only while its layer is made.
+            level.width = cellWidth;
+            level.height = cellHeight;
+            level.pixels.resize(static_cast<size_t>(cellWidth) * cellHeight * 4);
+            for (int row = 0; row < cellHeight; ++row)
+                std::copy_n(from.pixel(x, y + row), static_cast<size_t>(cellWidth) * 4, level.pixel(0, row));
+            for (int l = 1; l < array->levels(); ++l) {
+                level = halveBox(level);
+                gpu->updateTextureLayer(*array, i, l, level.pixels.data());
+            }
         }
-        gpu->generateMipmaps(*array);
         return array;
     };
     if (ok) {

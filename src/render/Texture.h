@@ -61,9 +61,10 @@ void embossGrey(Image& picture);
 // the layers of two array textures of the cell's size: the faces, each cell
 // as the picture holds it (alpha too), and their grey twins for embossing
 // (the bumps). Layer i is cell first + i. Load reads the picture, uploads
-// every layer straight from it, makes the mipmaps on the device and lets the
-// picture go: the pixels live only in the device. A texture scale above 1
-// halves the picture first and leaves out the mipmaps.
+// every layer straight from it with its mipmap levels (the box filter's,
+// made cell by cell) and lets the picture go: the pixels live only in the
+// device. A texture scale above 1 halves the picture first and leaves out
+// the mipmaps.
 class XCellTextures : public XResource {
 public:
     XCellTextures(const std::string& fileName, int columns, int rows, int first, int count);

@@ -166,8 +166,8 @@ TEST(NullDevice, ARenderTargetClearsOpaque) {
 }
 
 // Layers go up one by one, each straight out of a larger picture (rows a
-// picture's width apart), and the mipmaps are made per layer.
-TEST(NullDevice, ArrayTexturesFillLayerByLayerAndMakeTheirMipmaps) {
+// picture's width apart), and each level of a layer on its own.
+TEST(NullDevice, ArrayTexturesFillLayerByLayerAndLevelByLevel) {
     NullDevice device;
     EXPECT_EQ(device.createTextureArray(4, 2, 0, 0), nullptr);
     auto array = device.createTextureArray(4, 2, 3, 0);
@@ -186,21 +186,19 @@ TEST(NullDevice, ArrayTexturesFillLayerByLayerAndMakeTheirMipmaps) {
     for (int layer = 0; layer < 3; ++layer) device.updateTextureLayer(*array, layer, 0, &picture[layer * 16], 12);
     device.updateTextureLayer(*array, 3, 0, picture.data(), 12);  // no such layer: ignored
     device.updateTexture(*array, 0, picture.data());              // not for arrays: ignored
-    device.generateMipmaps(*array);
+    const uint8_t level1[2 * 4] = {7, 7, 7, 7, 9, 9, 9, 9};       // 2 x 1, rows of the level's own width
+    device.updateTextureLayer(*array, 1, 1, level1);
     const std::vector<uint8_t>& top = NullDevice::texturePixels(*array, 0);
     ASSERT_EQ(top.size(), 3u * 4 * 2 * 4);
     for (int layer = 0; layer < 3; ++layer) {
         EXPECT_EQ(top[layer * 32], 10 * (layer + 1)) << layer;
         EXPECT_EQ(top[layer * 32 + 31], 10 * (layer + 1) + 2) << layer;
     }
-    // Level 1 is 2 x 1 per layer, level 2 is 1 x 1: averages of the layer alone.
     const std::vector<uint8_t>& half = NullDevice::texturePixels(*array, 1);
     ASSERT_EQ(half.size(), 3u * 2 * 4);
-    EXPECT_EQ(half[8], 20);
-    EXPECT_EQ(half[12], 22);
-    const std::vector<uint8_t>& last = NullDevice::texturePixels(*array, 2);
-    ASSERT_EQ(last.size(), 3u * 4);
-    EXPECT_EQ(last[8], 31);
+    EXPECT_EQ(std::vector<uint8_t>(half.begin() + 8, half.begin() + 16), std::vector<uint8_t>(level1, level1 + 8));
+    EXPECT_EQ(half[0], 0) << "the other layers' levels untouched";
+    EXPECT_EQ(NullDevice::texturePixels(*array, 2).size(), 3u * 4);
     array.reset();
     EXPECT_EQ(device.texturesAlive(), 0);
 }
