@@ -78,7 +78,7 @@ void BM_HeapFrame(benchmark::State& state) {
     NullDisplay display;
     if (!display.open()) return state.SkipWithError("the null display device did not open with stencil and stages");
     TileFaces faces;
-    if (heapbench::loadTileset(faces) == 0 || !faces.face(0)->texture())
+    if (heapbench::loadTileset(faces) == 0 || !faces.faces()->texture())
         return state.SkipWithError("tileset picture missing");
     Heap heap;
     if (!heap.deal(faces.count())) return state.SkipWithError("default layout missing");

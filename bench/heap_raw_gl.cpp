@@ -1,9 +1,10 @@
 // The yardstick for bench_heap_fps: a raw OpenGL 3.3 program that draws the
-// same heap as the program's HeapView (the same triangles, taken from
-// HeapView::prepare and ShadowOutline; the same face and bump images, as two
-// array textures; the same states) in the fewest draw calls: one vertex
-// buffer a frame, one draw per pass (emboss, face images, the shadow volume's
-// front and back, the resolve quad). Same switches and output as
+// same heap as the program's HeapView (the same triangles with their layers,
+// taken from HeapView::prepare and ShadowOutline; the same face and bump
+// images, as two array textures; the same states) in the fewest draw calls:
+// one vertex buffer a frame, one draw per pass (emboss, face images, the
+// shadow volume's front and back, the resolve quad). The hint's glow is left
+// out (no hint is shown in either program). Same switches and output as
 // bench_heap_fps. Run by heap_fps.sh.
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -21,12 +22,6 @@
 #include "render/Texture.h"
 
 namespace {
-
-// A face corner with the array layer of its image.
-struct RawVertex {
-    HeapVertex v;
-    float layer;
-};
 
 const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -124,8 +119,8 @@ GLuint linkProgram(const char* vertex, const char* fragment) {
 }
 
 // The cells of the tileset picture as one array texture with every mipmap
-// level, each cell filled as the program fills its own face textures.
-GLuint arrayTexture(const Image& image, FillFunction fill) {
+// level, each layer read straight out of the picture.
+GLuint arrayTexture(const Image& image) {
     const int cellWidth = image.width / heapbench::kTilesetColumns;
     const int cellHeight = image.height / heapbench::kTilesetRows;
     GLuint name = 0;
@@ -133,17 +128,14 @@ GLuint arrayTexture(const Image& image, FillFunction fill) {
     glBindTexture(GL_TEXTURE_2D_ARRAY, name);
     glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, cellWidth, cellHeight, heapbench::kTilesetFaces, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, nullptr);
-    Image level;
-    level.width = cellWidth;
-    level.height = cellHeight;
-    level.pixels.resize(static_cast<size_t>(cellWidth) * cellHeight * 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, image.width);
     for (int cell = 0; cell < heapbench::kTilesetFaces; ++cell) {
         const int column = cell % heapbench::kTilesetColumns, row = cell / heapbench::kTilesetColumns;
-        FillSource source{image.pixel(column * cellWidth, row * cellHeight), cellWidth, cellHeight, image.width};
-        fillImage(level, fill, source);
         glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, cell, cellWidth, cellHeight, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                        level.pixels.data());
+                        image.pixel(column * cellWidth, row * cellHeight));
     }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
     return name;
 }
@@ -200,7 +192,6 @@ int main(int argc, char** argv) {
         ShadowOutline outline;
         outline.rebuild(heap.board.grid());
         const Vec3 light = normalize(Vec3(-0.3f, -0.7f, 1.0f));
-        const int images = faces.count();
 
         // The picture at full size, as the program reads it with its texture scale of 1.
         Image picture;
@@ -209,9 +200,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         glActiveTexture(GL_TEXTURE0);
-        GLuint faceTexture = arrayTexture(picture, plainFill);
+        GLuint faceTexture = arrayTexture(picture);
         glActiveTexture(GL_TEXTURE1);
-        GLuint bumpTexture = arrayTexture(picture, greyFill);
+        embossGrey(picture);
+        GLuint bumpTexture = arrayTexture(picture);
+        picture = Image();
         GLuint sampler = 0;
         glGenSamplers(1, &sampler);
         glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, options.mipmap ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
@@ -242,10 +235,10 @@ int main(int argc, char** argv) {
         glGenVertexArrays(1, &plainArray);
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         glBindVertexArray(faceArray);
-        const GLsizei stride = sizeof(RawVertex);
+        const GLsizei stride = sizeof(HeapVertex);
         const int sizes[5] = {3, 3, 2, 2, 1};
         const size_t offsets[5] = {offsetof(HeapVertex, x), offsetof(HeapVertex, nx), offsetof(HeapVertex, u0),
-                                   offsetof(HeapVertex, u1), offsetof(RawVertex, layer)};
+                                   offsetof(HeapVertex, u1), offsetof(HeapVertex, layer)};
         for (GLuint a = 0; a < 5; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsets[a]));
@@ -253,9 +246,6 @@ int main(int argc, char** argv) {
         const Mat4 projection =
             Mat4::perspectiveFovLH(heapbench::kFieldOfView * 0.017453292f,
                                    static_cast<float>(heapbench::kWidth) / heapbench::kHeight, 0.1f, 500.0f);
-        std::vector<RawVertex> raw;
-        std::vector<int> groupSize(images + 1);
-        std::vector<char> bytes;
         long facesDrawn = 0;
         // Only the frame after the measured ones saves its picture.
         bool capture = false;
@@ -269,24 +259,8 @@ int main(int argc, char** argv) {
             heap.turn();
             view.prepare(heap.scene, true);
             const std::vector<HeapVertex>& vertices = view.vertices();
-            // The faces come grouped by image, in image order: each group's
-            // size tells the layer of its corners.
-            std::fill(groupSize.begin(), groupSize.end(), 0);
-            const Board& board = heap.board;
-            for (int t = 0; t < board.tileCount(); ++t) {
-                const BoardTile& tile = board.tile(t);
-                const TileView& tv = heap.scene.view(t);
-                if (tile.removed || !tv.visibleFree) continue;
-                for (int k = 0; k < kFaceCount; ++k)
-                    if (tv.facing[k] && tile.open[k]) ++groupSize[((tile.face[k] % images) + images) % images];
-            }
-            raw.resize(vertices.size());
-            size_t at = 0;
-            for (int g = 0; g < images; ++g)
-                for (int i = 0; i < groupSize[g] * 6 && at < vertices.size(); ++i, ++at)
-                    raw[at] = {vertices[at], static_cast<float>(g)};
-            const GLsizeiptr faceBytes = static_cast<GLsizeiptr>(raw.size() * sizeof(RawVertex));
-            facesDrawn += static_cast<long>(raw.size() / 6);
+            const GLsizeiptr faceBytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(HeapVertex));
+            facesDrawn += static_cast<long>(vertices.size() / 6);
 
             const Mat4& world = heap.scene.world();
             int volume = 0;
@@ -299,7 +273,7 @@ int main(int argc, char** argv) {
             const GLsizeiptr total = faceBytes + volumeBytes + sizeof quad;
             glBindBuffer(GL_ARRAY_BUFFER, buffer);
             glBufferData(GL_ARRAY_BUFFER, total, nullptr, GL_STREAM_DRAW);
-            glBufferSubData(GL_ARRAY_BUFFER, 0, faceBytes, raw.data());
+            glBufferSubData(GL_ARRAY_BUFFER, 0, faceBytes, vertices.data());
             if (volume) glBufferSubData(GL_ARRAY_BUFFER, faceBytes, volumeBytes, outline.vertices());
             glBufferSubData(GL_ARRAY_BUFFER, faceBytes + volumeBytes, sizeof quad, quad);
 
@@ -319,7 +293,7 @@ int main(int argc, char** argv) {
             glEnable(GL_CULL_FACE);
             glCullFace(GL_FRONT);  // faces are clockwise on screen
             glBindVertexArray(faceArray);
-            const GLsizei faceVertices = static_cast<GLsizei>(raw.size());
+            const GLsizei faceVertices = static_cast<GLsizei>(vertices.size());
             if (options.bumpmap) {
                 glUseProgram(emboss);
                 glUniformMatrix4fv(glGetUniformLocation(emboss, "uWorldViewProj"), 1, GL_FALSE, &wvp.m[0][0]);

@@ -1,6 +1,7 @@
 // The heap on the display device: visible faces gathered nearest tile first,
-// grouped by face image, drawn in one or two passes; then the shadow volume
-// into the stencil buffer and the sparkles as glowing stars.
+// drawn in one or two passes of one draw each (the face image is a layer of an
+// array texture, named per vertex); then the shadow volume into the stencil
+// buffer and the sparkles as glowing stars.
 #include "app/HeapView.h"
 
 #include <algorithm>
@@ -14,8 +15,9 @@ using namespace gpu;
 
 namespace {
 
-// Face corners carry their glow as the vertex colour (drawn with RS::VertexGlow).
-constexpr uint32_t kHeapFvf = FvfXyz | FvfNormal | FvfDiffuse | FvfTex2;
+// Face corners carry their glow as the vertex colour (drawn with RS::VertexGlow)
+// and their face image as the layer.
+constexpr uint32_t kHeapFvf = FvfXyz | FvfNormal | FvfDiffuse | FvfTex2 | FvfLayer;
 constexpr uint32_t kSpriteFvf = FvfXyz | FvfDiffuse | FvfTex1;
 
 // The frame's light as the device sets it, for work done without a device.
@@ -88,11 +90,12 @@ Material glowMaterial(const Color& emissive) {
 // ---- tile faces
 
 void TileFaces::load(const std::string& fileName, int columns, int rows, int count, bool skipFirst) {
-    faces_.clear();
-    bumps_.clear();
+    // The old arrays go before the new picture is read, so the two never meet in memory.
+    cells_.reset();
+    count_ = 0;
     if (columns <= 0 || rows <= 0 || count <= 0) return;
-    makeArrayTexture(fileName, static_cast<uint32_t>(columns), static_cast<uint32_t>(rows),
-                     static_cast<uint32_t>(count), skipFirst, faces_, bumps_);
+    count_ = count;
+    cells_ = std::make_unique<XCellTextures>(fileName, columns, rows, skipFirst ? 1 : 0, count);
 }
 
 // ---- the view
@@ -169,13 +172,8 @@ void HeapView::orientFaces(const BoardScene& scene, bool play) {
 void HeapView::buildFaces(const BoardScene& scene, bool play) {
     const Board& board = scene.board();
     const int images = (play && faces_) ? faces_->count() : 0;
-    const int groups = images + 1;  // the last group: blank faces
-    groupStart_.assign(groups + 1, 0);
-    faceImage_.clear();
-
-    // First the quads in drawing order, each with its image; then a stable
-    // count sort by image, so each image is one run, nearest tile first.
-    scratch_.clear();
+    layered_ = images > 0;
+    vertices_.clear();
     TilePair hinted;
     const bool hint = play && scene.hintedPair(hinted);
     const uint32_t glow = hint ? hintGlowColour(scene.hintGlow()) : 0;
@@ -186,26 +184,21 @@ void HeapView::buildFaces(const BoardScene& scene, bool play) {
         const uint32_t tileGlow = hint && (t == hinted.first || t == hinted.second) ? glow : 0;
         for (int k = 0; k < kFaceCount; ++k) {
             if (!view.facing[k] || !(tile.open[k] || flying)) continue;
-            const int image = images > 0 ? tile.face[k] % images : images;
-            faceImage_.push_back(image < 0 ? image + images : image);
+            int image = images > 0 ? tile.face[k] % images : 0;
+            if (image < 0) image += images;
+            const float layer = static_cast<float>(image);
             const Vec3 n = faceVector(k);
             const Vec3 r = kFaceAxes[k].right, u = kFaceAxes[k].up;
+            HeapVertex corners[4];
             for (int c = 0; c < 4; ++c) {
                 const Vec3 p = view.position + n + r * kCornerSigns[c][0] + u * kCornerSigns[c][1];
                 const float* tc = corner_[k][c];
-                scratch_.push_back({p.x, p.y, p.z, n.x, n.y, n.z, tileGlow, tc[0], tc[1], tc[2], tc[3]});
+                corners[c] = {p.x, p.y, p.z, n.x, n.y, n.z, tileGlow, tc[0], tc[1], tc[2], tc[3], layer};
             }
+            for (int i : kQuadCorners) vertices_.push_back(corners[i]);
         }
     }
-    faceCount_ = static_cast<int>(faceImage_.size());
-    for (int image : faceImage_) ++groupStart_[image + 1];
-    for (int g = 0; g < groups; ++g) groupStart_[g + 1] += groupStart_[g];
-    groupFill_.assign(groupStart_.begin(), groupStart_.end() - 1);
-    vertices_.resize(static_cast<size_t>(faceCount_) * 6);
-    for (int f = 0; f < faceCount_; ++f) {
-        const uint32_t slot = groupFill_[faceImage_[f]]++;
-        for (int i = 0; i < 6; ++i) vertices_[slot * 6 + i] = scratch_[static_cast<size_t>(f) * 4 + kQuadCorners[i]];
-    }
+    faceCount_ = static_cast<int>(vertices_.size() / 6);
 }
 
 void HeapView::prepare(BoardScene& scene, bool play) {
@@ -214,20 +207,24 @@ void HeapView::prepare(BoardScene& scene, bool play) {
     buildFaces(scene, play);
 }
 
-void HeapView::drawGroups(XDevice& device, bool bump) {
+const XTextureBase* HeapView::faceArray(bool bump) const {
+    if (!layered_ || !faces_) return nullptr;
+    const XTextureBase* array = bump ? faces_->bumps() : faces_->faces();
+    return array && array->texture() ? array : nullptr;
+}
+
+void HeapView::drawFaces(XDevice& device, bool bump) {
+    if (faceCount_ == 0) return;
     Device& gpu = device.gpu();
+    // Faces whose images are missing are drawn blank rather than with whatever is bound.
+    const XTextureBase* array = faceArray(bump);
+    const XTextureBase* texture = array ? array : tileTexture_.get();
+    device.bindTexture(texture, 0);
+    if (bump) device.bindTexture(texture, 1);
     gpu.setRenderState(RS::VertexGlow, 1);
-    const int groups = static_cast<int>(groupStart_.size()) - 1;
-    for (int g = 0; g < groups; ++g) {
-        const uint32_t first = groupStart_[g], count = groupStart_[g + 1] - first;
-        if (count == 0) continue;
-        const bool blank = !faces_ || g >= faces_->count();
-        const XTextureBase* texture = blank ? tileTexture_.get() : (bump ? faces_->bump(g) : faces_->face(g));
-        device.bindTexture(texture, 0);
-        if (bump) device.bindTexture(texture, 1);
-        gpu.setVertexFormat(kHeapFvf);
-        gpu.drawPrimitiveUP(Primitive::TriangleList, count * 2, &vertices_[first * 6], sizeof(HeapVertex));
-    }
+    gpu.setVertexFormat(kHeapFvf);
+    gpu.drawPrimitiveUP(Primitive::TriangleList, static_cast<uint32_t>(faceCount_) * 2, vertices_.data(),
+                        sizeof(HeapVertex));
     gpu.setRenderState(RS::VertexGlow, 0);
 }
 
@@ -267,21 +264,21 @@ void HeapView::render(XDevice& device, BoardScene& scene) {
     if (switches_.mipmap) device.setMipFilter(true);
     // Opaque passes blend nothing; a software renderer pays for blending anyway.
     gpu.setRenderState(RS::AlphaBlendEnable, 0);
-    if (switches_.bumpmap && device.multiTexture && faces_) {
+    if (switches_.bumpmap && device.multiTexture && faceArray(true)) {
         // Embossing: the grey image less itself shifted towards the light,
         // then the face image multiplied over it at twice the brightness.
         device.emboss();
-        drawGroups(device, true);
+        drawFaces(device, true);
         device.setMaterial(whiteMaterial());
         device.modulate2x();
         gpu.setRenderState(RS::AlphaBlendEnable, 1);
         device.zLessEqual();
-        drawGroups(device, false);
+        drawFaces(device, false);
         device.zLess();
         device.opaque();
     } else {
         device.opaque();
-        drawGroups(device, false);
+        drawFaces(device, false);
     }
     gpu.setRenderState(RS::AlphaBlendEnable, 1);
     if (switches_.mipmap) device.setMipFilter(false);
@@ -299,7 +296,7 @@ void HeapView::renderBodies(XDevice& device, BoardScene& scene) {
     device.gpu().setTextureStageState(1, TSS::ColorOp, OpDisable);
     device.opaque();
     device.gpu().setRenderState(RS::AlphaBlendEnable, 0);
-    drawGroups(device, false);
+    drawFaces(device, false);
     device.gpu().setRenderState(RS::AlphaBlendEnable, 1);
     drawShadow(device, scene);
     device.gpu().setRenderState(RS::CullMode, CullCCW);
@@ -315,7 +312,7 @@ void HeapView::renderCursorCube(XDevice& device, const Mat4& world, const Color&
             const int c = kQuadCorners[i];
             const Vec3 p = n + r * kCornerSigns[c][0] + u * kCornerSigns[c][1];
             const float tu = 0.5f + 0.5f * kCornerSigns[c][0], tv = 0.5f - 0.5f * kCornerSigns[c][1];
-            cube[k * 6 + i] = {p.x, p.y, p.z, n.x, n.y, n.z, 0, tu, tv, tu, tv};
+            cube[k * 6 + i] = {p.x, p.y, p.z, n.x, n.y, n.z, 0, tu, tv, tu, tv, 0};
         }
     }
     device.setWorldMatrix(world);

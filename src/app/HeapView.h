@@ -4,7 +4,8 @@
 // editor's cursor cube, the stencil shadow of the heap, and the sparkles,
 // flight trails and spark that follow the tiles. Only tiles with an open face
 // turned to the viewer are drawn, and of those only such faces; the faces are
-// sent nearest tile first, one draw per face image.
+// sent nearest tile first, the whole heap in one draw per pass, each face
+// reading its image from a layer of the tileset's array textures.
 #pragma once
 
 #include <cstdint>
@@ -20,30 +21,38 @@
 
 class XDevice;
 
-// The face images of a tileset and their grey bump twins, cut from one picture.
+// The face images of a tileset and their grey bump twins, cut from one
+// picture into the layers of two array textures: layer i is face image i.
 class TileFaces {
 public:
-    // fileName as the tileset names it ("tilesets\buddy.jpg"); columns x rows
-    // cells, count of them used, the first cell skipped when skipFirst.
+    // fileName as the tileset names it ("tilesets\\buddy.jpg"); columns x rows
+    // cells, count of them used, the first cell skipped when skipFirst. The
+    // faces loaded before are let go first, their textures with them.
     void load(const std::string& fileName, int columns, int rows, int count, bool skipFirst);
-    int count() const { return static_cast<int>(faces_.size()); }
-    const XTextureBase* face(int i) const { return faces_[i].get(); }
-    const XTextureBase* bump(int i) const { return bumps_[i].get(); }
+    // The face images asked for (the board deals this many, with a device or without).
+    int count() const { return count_; }
+    // The grid cell of face image 0: 1 when the first cell is skipped.
+    int firstCell() const { return cells_ ? cells_->first() : 0; }
+    // The arrays of face images and of their bumps; null when nothing is loaded.
+    const XTextureBase* faces() const { return cells_ ? cells_->faces() : nullptr; }
+    const XTextureBase* bumps() const { return cells_ ? cells_->bumps() : nullptr; }
 
 private:
-    std::vector<std::unique_ptr<XATexture>> faces_;
-    std::vector<std::unique_ptr<XABumpTexture>> bumps_;
+    std::unique_ptr<XCellTextures> cells_;
+    int count_ = 0;
 };
 
 // One corner of a drawn face: position and normal in board space, its glow
 // (a BGRA colour whose alpha is the glow's strength, 0 for none), the face
-// image's coordinates and the bump image's light-shifted ones.
+// image's coordinates, the bump image's light-shifted ones, and the face
+// image (the layer of the arrays; 0 for blank faces).
 struct HeapVertex {
     float x, y, z;
     float nx, ny, nz;
     uint32_t glow;
     float u0, v0;
     float u1, v1;
+    float layer;
 };
 
 class HeapView {
@@ -84,9 +93,12 @@ private:
     void collect(BoardScene& scene, bool play);
     // Per face direction: its corners' texture coordinates under the view.
     void orientFaces(const BoardScene& scene, bool play);
-    // Face quads grouped by image (group g for image g; the last for blank tiles).
+    // The face quads in drawing order, each with its image's layer.
     void buildFaces(const BoardScene& scene, bool play);
-    void drawGroups(XDevice& device, bool bump);
+    // One pass over every face: the face images, or with bump their grey twins.
+    void drawFaces(XDevice& device, bool bump);
+    // The array the faces read in a pass; null when they are drawn blank.
+    const XTextureBase* faceArray(bool bump) const;
     void drawShadow(XDevice& device, BoardScene& scene);
     void drawSparkles(XDevice& device, const BoardScene& scene);
 
@@ -107,10 +119,7 @@ private:
     int quarter_[6] = {};
     float corner_[6][4][4] = {};  // per face direction and corner: u0, v0, u1, v1
     std::vector<HeapVertex> vertices_;
-    std::vector<HeapVertex> scratch_;
-    std::vector<uint32_t> groupStart_;
-    std::vector<uint32_t> groupFill_;
-    std::vector<int> faceImage_;  // per quad, while sorting
+    bool layered_ = false;  // the vertices carry face images (else: blank faces)
     int faceCount_ = 0;
     // Sprite corners for the sparkles: position and diffuse alpha.
     struct SpriteVertex {

@@ -42,6 +42,7 @@ uint32_t fvfStride(uint32_t fvf) {
     if (fvf & FvfNormal) stride += 12;
     if (fvf & FvfDiffuse) stride += 4;
     stride += 8 * static_cast<uint32_t>(fvfTexCount(fvf));
+    if (fvf & FvfLayer) stride += 4;
     return stride;
 }
 

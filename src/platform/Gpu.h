@@ -96,8 +96,9 @@ int textureLevels(int width, int height, int levels);
 
 // Flexible vertex format: which parts a vertex holds, in this order in memory:
 // position (3 floats), normal (3 floats), diffuse colour (a 32-bit BGRA value,
-// blue in the lowest byte), then 0, 1 or 2 texture coordinate pairs.
-enum : uint32_t { FvfXyz = 1, FvfNormal = 2, FvfDiffuse = 4, FvfTex1 = 0x100, FvfTex2 = 0x200 };
+// blue in the lowest byte), then 0, 1 or 2 texture coordinate pairs, then the
+// layer (1 float, a whole number) that every stage reads from an array texture.
+enum : uint32_t { FvfXyz = 1, FvfNormal = 2, FvfDiffuse = 4, FvfTex1 = 0x100, FvfTex2 = 0x200, FvfLayer = 0x1000 };
 constexpr uint32_t kFvfTexMask = 0x300;
 uint32_t fvfStride(uint32_t fvf);
 int fvfTexCount(uint32_t fvf);
@@ -125,7 +126,9 @@ class Device;
 // Lets a resource that outlives its device know it: the device clears it when it goes.
 using DeviceLink = std::shared_ptr<Device*>;
 
-// A texture: RGBA bytes (red first), any size, with its mipmap levels.
+// A texture: RGBA bytes (red first), any size, with its mipmap levels. An
+// array texture holds layers of one size, each with its levels; a draw picks
+// the layer per vertex (FvfLayer).
 class Texture {
 public:
     virtual ~Texture();
@@ -133,14 +136,22 @@ public:
     int height() const { return height_; }
     int levels() const { return levels_; }
     bool renderTarget() const { return renderTarget_; }
+    // 0 for a plain texture.
+    int layers() const { return layers_; }
+    bool isArray() const { return layers_ > 0; }
 
 protected:
-    Texture(DeviceLink owner, int width, int height, int levels, bool renderTarget)
-        : owner_(std::move(owner)), width_(width), height_(height), levels_(levels), renderTarget_(renderTarget) {}
+    Texture(DeviceLink owner, int width, int height, int levels, bool renderTarget, int layers = 0)
+        : owner_(std::move(owner)),
+          width_(width),
+          height_(height),
+          levels_(levels),
+          layers_(layers),
+          renderTarget_(renderTarget) {}
     DeviceLink owner_;
 
 private:
-    int width_, height_, levels_;
+    int width_, height_, levels_, layers_;
     bool renderTarget_;
 };
 
@@ -219,8 +230,16 @@ public:
     // own, as a back buffer without alpha: it starts opaque black, its clears
     // and draws leave alpha 1, and blends and sampling read alpha 1.
     virtual std::unique_ptr<Texture> createRenderTarget(int width, int height) = 0;
-    // Replaces one level with width x height RGBA bytes, top row first.
+    // Replaces one level with width x height RGBA bytes, top row first (not
+    // for array textures).
     virtual void updateTexture(Texture& texture, int level, const uint8_t* rgba) = 0;
+    // An array texture of layers pictures of width x height, each with levels
+    // mipmap levels (0: the full chain); null when the device cannot hold it.
+    virtual std::unique_ptr<Texture> createTextureArray(int width, int height, int layers, int levels) = 0;
+    // Replaces one level of one layer with RGBA bytes, top row first, whose
+    // rows lie rowPixels pixels apart (0: the level's width), so a cell can be
+    // read straight out of a larger picture.
+    virtual void updateTextureLayer(Texture& texture, int layer, int level, const uint8_t* rgba, int rowPixels = 0) = 0;
     virtual std::unique_ptr<VertexBuffer> createVertexBuffer(uint32_t bytes) = 0;
     virtual void updateVertexBuffer(VertexBuffer& buffer, const void* data, uint32_t bytes) = 0;
     virtual std::unique_ptr<IndexBuffer> createIndexBuffer(uint32_t count) = 0;
@@ -357,6 +376,8 @@ public:
     std::unique_ptr<Texture> createTexture(int width, int height, int levels) override;
     std::unique_ptr<Texture> createRenderTarget(int width, int height) override;
     void updateTexture(Texture& texture, int level, const uint8_t* rgba) override;
+    std::unique_ptr<Texture> createTextureArray(int width, int height, int layers, int levels) override;
+    void updateTextureLayer(Texture& texture, int layer, int level, const uint8_t* rgba, int rowPixels = 0) override;
     std::unique_ptr<VertexBuffer> createVertexBuffer(uint32_t bytes) override;
     void updateVertexBuffer(VertexBuffer& buffer, const void* data, uint32_t bytes) override;
     std::unique_ptr<IndexBuffer> createIndexBuffer(uint32_t count) override;
@@ -379,7 +400,8 @@ public:
     int indexBuffersAlive() const { return *indexBuffersAlive_; }
     void reset();
 
-    // The contents last given to a texture level, a vertex or an index buffer.
+    // The contents last given to a texture level (of an array: every layer,
+    // one after the other), a vertex or an index buffer.
     static const std::vector<uint8_t>& texturePixels(const Texture& texture, int level);
     static const std::vector<uint8_t>& vertexBytes(const VertexBuffer& buffer);
     static const std::vector<uint16_t>& indexValues(const IndexBuffer& buffer);

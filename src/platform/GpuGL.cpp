@@ -43,12 +43,16 @@ namespace {
 // The key: bit 0 lighting, 1 light 0, 2 vertex colour, 3 flat shading; then
 // per texture stage 16 bits from bit 4 + 16 * stage: used, texture bound,
 // colour operation (3 bits), its two arguments (2 bits each), alpha
-// operation (3 bits), its two arguments (2 bits each); bit 36 the vertex glow. States that cannot
-// change a pixel are left out, so equal work shares one program.
+// operation (3 bits), its two arguments (2 bits each); bit 36 the vertex glow;
+// bit 37 + stage: the stage's texture is an array, read at the vertex's layer.
+// States that cannot change a pixel are left out, so equal work shares one program.
 using ProgramKey = uint64_t;
 constexpr ProgramKey kKeyLighting = 1, kKeyLight0 = 2, kKeyVertexColor = 4, kKeyFlat = 8;
 constexpr int kKeyStageShift = 4, kKeyStageBits = 16;
 constexpr ProgramKey kKeyVertexGlow = ProgramKey{1} << (kKeyStageShift + kKeyStageBits * 2);
+constexpr int kKeyArrayShift = kKeyStageShift + kKeyStageBits * 2 + 1;
+constexpr ProgramKey kKeyArrays = ProgramKey{3} << kKeyArrayShift;
+bool stageIsArray(ProgramKey key, int stage) { return (key >> (kKeyArrayShift + stage) & 1) != 0; }
 
 struct StageKey {
     bool used = false, texture = false;
@@ -113,13 +117,17 @@ bool stageKey(uint32_t colorOp, uint32_t colorArg1, uint32_t colorArg2, uint32_t
 }
 
 // The vertex shader; the key's switches arrive as LIGHTING, LIGHT0,
-// VERTEX_COLOR and VERTEX_GLOW, defined to 0 or 1 before it.
+// VERTEX_COLOR, VERTEX_GLOW and LAYERED, defined to 0 or 1 before it.
 const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aDiffuse;
 layout(location = 3) in vec2 aTex0;
 layout(location = 4) in vec2 aTex1;
+#if LAYERED
+layout(location = 5) in float aLayer;
+flat out float vLayer;
+#endif
 
 uniform mat4 uWorldViewProj;
 uniform mat3 uNormalMatrix;
@@ -173,6 +181,9 @@ void main() {
     vFlatColor = color;
     vTex0 = aTex0;
     vTex1 = aTex1;
+#if LAYERED
+    vLayer = aLayer;
+#endif
 }
 )";
 
@@ -182,6 +193,7 @@ std::string vertexSource(ProgramKey key) {
     s += (key & kKeyLight0) ? "#define LIGHT0 1\n" : "#define LIGHT0 0\n";
     s += (key & kKeyVertexColor) ? "#define VERTEX_COLOR 1\n" : "#define VERTEX_COLOR 0\n";
     s += (key & kKeyVertexGlow) ? "#define VERTEX_GLOW 1\n" : "#define VERTEX_GLOW 0\n";
+    s += (key & kKeyArrays) ? "#define LAYERED 1\n" : "#define LAYERED 0\n";
     return s + kVertexShader;
 }
 
@@ -212,26 +224,30 @@ std::string operation(uint32_t op, const std::string& a, const std::string& b) {
 
 // The fragment shader: the diffuse colour (flat or interpolated) passed
 // through each used stage in turn. A stage without a texture reads opaque
-// black. Both of a stage's operations read the colour before the stage.
+// black; a stage with an array texture reads it at the vertex's layer. Both
+// of a stage's operations read the colour before the stage.
 std::string fragmentSource(ProgramKey key) {
     std::string s =
         "#version 330 core\n"
         "in vec4 vColor;\n"
         "flat in vec4 vFlatColor;\n"
         "in vec2 vTex0;\n"
-        "in vec2 vTex1;\n"
-        "uniform sampler2D uTexture0;\n"
-        "uniform sampler2D uTexture1;\n"
-        "out vec4 fragColor;\n"
-        "void main() {\n";
+        "in vec2 vTex1;\n";
+    if (key & kKeyArrays) s += "flat in float vLayer;\n";
+    for (int stage = 0; stage < kStages; ++stage)
+        s += std::string("uniform ") + (stageIsArray(key, stage) ? "sampler2DArray" : "sampler2D") + " uTexture" +
+             std::to_string(stage) + ";\n";
+    s += "out vec4 fragColor;\n"
+         "void main() {\n";
     s += (key & kKeyFlat) ? "    vec4 diffuse = vFlatColor;\n" : "    vec4 diffuse = vColor;\n";
     s += "    vec4 current = diffuse;\n";
     for (int stage = 0; stage < kStages; ++stage) {
         const StageKey k = stageOf(key, stage);
         if (!k.used) break;
         const std::string n = std::to_string(stage);
+        const std::string coordinates = stageIsArray(key, stage) ? "vec3(vTex" + n + ", vLayer)" : "vTex" + n;
         s += "    vec4 tex" + n + " = " +
-             (k.texture ? "texture(uTexture" + n + ", vTex" + n + ")" : std::string("vec4(0.0, 0.0, 0.0, 1.0)")) +
+             (k.texture ? "texture(uTexture" + n + ", " + coordinates + ")" : std::string("vec4(0.0, 0.0, 0.0, 1.0)")) +
              ";\n";
         s += "    vec4 color" + n + " = " +
              operation(k.colorOp, argument(k.colorArg1, stage), argument(k.colorArg2, stage)) + ";\n";
@@ -293,10 +309,11 @@ Color argbColor(uint32_t argb) {
 
 class GLTexture : public Texture {
 public:
-    GLTexture(DeviceLink owner, int width, int height, int levels, bool target)
-        : Texture(std::move(owner), width, height, levels, target) {
+    GLTexture(DeviceLink owner, int width, int height, int levels, bool target, int layers = 0)
+        : Texture(std::move(owner), width, height, levels, target, layers) {
         glGenTextures(1, &name);
     }
+    GLenum target() const { return isArray() ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D; }
     ~GLTexture() override {
         if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
         glDeleteTextures(1, &name);
@@ -334,6 +351,8 @@ public:
     std::unique_ptr<Texture> createTexture(int width, int height, int levels) override;
     std::unique_ptr<Texture> createRenderTarget(int width, int height) override;
     void updateTexture(Texture& texture, int level, const uint8_t* rgba) override;
+    std::unique_ptr<Texture> createTextureArray(int width, int height, int layers, int levels) override;
+    void updateTextureLayer(Texture& texture, int layer, int level, const uint8_t* rgba, int rowPixels) override;
     std::unique_ptr<VertexBuffer> createVertexBuffer(uint32_t bytes) override;
     void updateVertexBuffer(VertexBuffer& buffer, const void* data, uint32_t bytes) override;
     std::unique_ptr<IndexBuffer> createIndexBuffer(uint32_t count) override;
@@ -370,6 +389,8 @@ private:
     void applyBlend();
     void applySampler(int stage);
     void applyColorMask();
+    void bindOnUnit0(const GLTexture* texture);
+    void restoreUnit0();
     void bindVertexArray(GLuint vao);
     void specifyAttributes(uint32_t fvf, uint32_t stride);
     void setupAttributes(GLuint buffer, uint32_t stride);
@@ -384,6 +405,7 @@ private:
 
     std::function<void()> swap_;
     DeviceInfo info_;
+    GLint maxLayers_ = 0;
     GLuint samplers_[kStages] = {0, 0};
     // The vertex array of draws from vertex buffers, and the one bound now.
     GLuint vao_ = 0, boundVao_ = 0;
@@ -450,6 +472,7 @@ bool GLDevice::init(std::string& error) {
     info_.version = version ? version : "";
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &info_.maxTextureSize);
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &info_.maxSimultaneousTextures);
+    glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &maxLayers_);
     if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info")) {
         GLint kb = 0;
         glGetIntegerv(0x9048 /* GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX */, &kb);
@@ -484,6 +507,7 @@ bool GLDevice::init(std::string& error) {
     glVertexAttrib4f(2, 1, 1, 1, 1);
     glVertexAttrib2f(3, 0, 0);
     glVertexAttrib2f(4, 0, 0);
+    glVertexAttrib1f(5, 0);
     glGenSamplers(kStages, samplers_);
     for (int s = 0; s < kStages; ++s) {
         glBindSampler(static_cast<GLuint>(s), samplers_[s]);
@@ -523,9 +547,54 @@ std::unique_ptr<Texture> GLDevice::createTexture(int width, int height, int leve
                      GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
-    Texture* bound = texture(0);
-    glBindTexture(GL_TEXTURE_2D, bound ? static_cast<GLTexture*>(bound)->name : 0);
+    restoreUnit0();
     return made;
+}
+
+std::unique_ptr<Texture> GLDevice::createTextureArray(int width, int height, int layers, int levels) {
+    if (width < 1 || height < 1 || width > info_.maxTextureSize || height > info_.maxTextureSize || layers < 1 ||
+        layers > maxLayers_)
+        return nullptr;
+    levels = textureLevels(width, height, levels);
+    auto made = std::make_unique<GLTexture>(link(), width, height, levels, false, layers);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    bindOnUnit0(made.get());
+    for (int level = 0; level < levels; ++level)
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, std::max(1, width >> level), std::max(1, height >> level),
+                     layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    // A driver short of memory refuses the storage.
+    const bool stored = glGetError() == GL_NO_ERROR;
+    restoreUnit0();
+    if (!stored) return nullptr;
+    return made;
+}
+
+void GLDevice::updateTextureLayer(Texture& texture, int layer, int level, const uint8_t* rgba, int rowPixels) {
+    auto& t = static_cast<GLTexture&>(texture);
+    if (!t.isArray() || layer < 0 || layer >= t.layers() || level < 0 || level >= t.levels() || !rgba) return;
+    bindOnUnit0(&t);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, std::max(0, rowPixels));
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, std::max(1, t.width() >> level),
+                    std::max(1, t.height() >> level), 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    restoreUnit0();
+}
+
+// Binds a texture on unit 0 to work on it (uploads).
+void GLDevice::bindOnUnit0(const GLTexture* texture) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(texture->target(), texture->name);
+}
+
+// Binds on unit 0 again what the states say is bound there.
+void GLDevice::restoreUnit0() {
+    const auto* bound = static_cast<const GLTexture*>(texture(0));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, bound && !bound->isArray() ? bound->name : 0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, bound && bound->isArray() ? bound->name : 0);
 }
 
 std::unique_ptr<Texture> GLDevice::createRenderTarget(int width, int height) {
@@ -551,21 +620,18 @@ std::unique_ptr<Texture> GLDevice::createRenderTarget(int width, int height) {
     }
     GLTexture* current = static_cast<GLTexture*>(target_);
     glBindFramebuffer(GL_FRAMEBUFFER, current ? current->framebuffer : 0);
-    Texture* bound = texture(0);
-    glBindTexture(GL_TEXTURE_2D, bound ? static_cast<GLTexture*>(bound)->name : 0);
+    restoreUnit0();
     if (!complete) return nullptr;
     return made;
 }
 
 void GLDevice::updateTexture(Texture& texture, int level, const uint8_t* rgba) {
     auto& t = static_cast<GLTexture&>(texture);
-    if (level < 0 || level >= t.levels() || !rgba) return;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, t.name);
+    if (level < 0 || level >= t.levels() || !rgba || t.isArray()) return;
+    bindOnUnit0(&t);
     glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, std::max(1, t.width() >> level), std::max(1, t.height() >> level),
                     GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    Texture* bound = this->texture(0);
-    glBindTexture(GL_TEXTURE_2D, bound ? static_cast<GLTexture*>(bound)->name : 0);
+    restoreUnit0();
 }
 
 std::unique_ptr<VertexBuffer> GLDevice::createVertexBuffer(uint32_t bytes) {
@@ -719,9 +785,13 @@ void GLDevice::applySampler(int stage) {
     glSamplerParameteri(samplers_[stage], GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
+// A unit holds a plain and an array texture side by side; the program reads
+// the one of its sampler's kind, and the other is let go.
 void GLDevice::applyTexture(int stage, Texture* texture) {
+    const auto* t = static_cast<GLTexture*>(texture);
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(stage));
-    glBindTexture(GL_TEXTURE_2D, texture ? static_cast<GLTexture*>(texture)->name : 0);
+    glBindTexture(GL_TEXTURE_2D, t && !t->isArray() ? t->name : 0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, t && t->isArray() ? t->name : 0);
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -768,6 +838,7 @@ ProgramKey GLDevice::programKey() const {
                       stage))
             break;
         key |= static_cast<ProgramKey>(stageBits(stage)) << (kKeyStageShift + kKeyStageBits * s);
+        if (stage.texture && texture(s)->isArray()) key |= ProgramKey{1} << (kKeyArrayShift + s);
     }
     return key;
 }
@@ -926,6 +997,11 @@ void GLDevice::specifyAttributes(uint32_t fvf, uint32_t stride) {
     } else {
         glDisableVertexAttribArray(4);
     }
+    offset = firstSet + 8 * static_cast<uintptr_t>(sets);
+    if (fvf & FvfLayer)
+        pointer(5, 1, GL_FLOAT, GL_FALSE, 4);
+    else
+        glDisableVertexAttribArray(5);
 }
 
 // Binds the buffers' vertex array laid out for this buffer, stride and the

@@ -25,10 +25,19 @@ private:
 
 class NullTexture : public Texture {
 public:
-    NullTexture(DeviceLink owner, int width, int height, int levels, bool target, std::shared_ptr<int> alive)
-        : Texture(std::move(owner), width, height, levels, target), live_(std::move(alive)) {
+    NullTexture(DeviceLink owner, int width, int height, int levels, bool target, std::shared_ptr<int> alive,
+                int layers = 0)
+        : Texture(std::move(owner), width, height, levels, target, layers), live_(std::move(alive)) {
         pixels.resize(static_cast<size_t>(levels));
+        // An array's levels start as zero bytes, so each layer can be filled on its own.
+        if (layers > 0)
+            for (int level = 0; level < levels; ++level)
+                pixels[static_cast<size_t>(level)].assign(layerBytes(level) * static_cast<size_t>(layers), 0);
     }
+    int levelWidth(int level) const { return std::max(1, width() >> level); }
+    int levelHeight(int level) const { return std::max(1, height() >> level); }
+    size_t layerBytes(int level) const { return static_cast<size_t>(levelWidth(level)) * levelHeight(level) * 4; }
+    // Per level: its pixels (of an array: layer after layer).
     std::vector<std::vector<uint8_t>> pixels;
 
 private:
@@ -86,9 +95,24 @@ std::unique_ptr<Texture> NullDevice::createRenderTarget(int width, int height) {
 
 void NullDevice::updateTexture(Texture& texture, int level, const uint8_t* rgba) {
     auto& t = static_cast<NullTexture&>(texture);
-    if (level < 0 || level >= t.levels()) return;
-    int w = std::max(1, t.width() >> level), h = std::max(1, t.height() >> level);
-    t.pixels[static_cast<size_t>(level)].assign(rgba, rgba + static_cast<size_t>(w) * h * 4);
+    if (level < 0 || level >= t.levels() || t.isArray()) return;
+    t.pixels[static_cast<size_t>(level)].assign(rgba, rgba + t.layerBytes(level));
+}
+
+std::unique_ptr<Texture> NullDevice::createTextureArray(int width, int height, int layers, int levels) {
+    if (width < 1 || height < 1 || layers < 1) return nullptr;
+    levels = textureLevels(width, height, levels);
+    ++texturesCreated;
+    return std::make_unique<NullTexture>(link(), width, height, levels, false, texturesAlive_, layers);
+}
+
+void NullDevice::updateTextureLayer(Texture& texture, int layer, int level, const uint8_t* rgba, int rowPixels) {
+    auto& t = static_cast<NullTexture&>(texture);
+    if (!t.isArray() || layer < 0 || layer >= t.layers() || level < 0 || level >= t.levels() || !rgba) return;
+    const size_t row = static_cast<size_t>(t.levelWidth(level)) * 4;
+    const size_t pitch = rowPixels > 0 ? static_cast<size_t>(rowPixels) * 4 : row;
+    uint8_t* out = t.pixels[static_cast<size_t>(level)].data() + t.layerBytes(level) * static_cast<size_t>(layer);
+    for (int y = 0; y < t.levelHeight(level); ++y) std::memcpy(out + row * y, rgba + pitch * y, row);
 }
 
 std::unique_ptr<VertexBuffer> NullDevice::createVertexBuffer(uint32_t bytes) {

@@ -185,7 +185,29 @@ Image resizeBox(const Image& source, int width, int height) {
 
 Image halveBox(const Image& source) {
     if (source.empty()) return Image();
-    return resizeBox(source, std::max(1, source.width / 2), std::max(1, source.height / 2));
+    const int spanX = source.width == 1 ? 1 : 2, spanY = source.height == 1 ? 1 : 2;
+    if (source.width % spanX != 0 || source.height % spanY != 0)
+        return resizeBox(source, std::max(1, source.width / 2), std::max(1, source.height / 2));
+    // Each pixel covers whole source pixels (2 x 2, or 2 x 1 along a side of
+    // one): their rounded average, the same as resizeBox's, in whole numbers.
+    Image out;
+    out.width = source.width / spanX;
+    out.height = source.height / spanY;
+    out.pixels.resize(static_cast<size_t>(out.width) * out.height * 4);
+    const unsigned count = static_cast<unsigned>(spanX * spanY);
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            unsigned sum[4] = {0, 0, 0, 0};
+            for (int j = 0; j < spanY; ++j)
+                for (int i = 0; i < spanX; ++i) {
+                    const uint8_t* p = source.pixel(x * spanX + i, y * spanY + j);
+                    for (int k = 0; k < 4; ++k) sum[k] += p[k];
+                }
+            uint8_t* q = out.pixel(x, y);
+            for (int k = 0; k < 4; ++k) q[k] = static_cast<uint8_t>((sum[k] + count / 2) / count);
+        }
+    }
+    return out;
 }
 
 bool writePng(const std::string& path, const Image& image) {

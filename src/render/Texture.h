@@ -1,13 +1,12 @@
 // Textures: pictures read from image files with the size rules the device
-// imposes, image surfaces in system memory, render-target textures, and the
-// array textures that cut one picture into a grid of cells, each cell a
-// texture of its own with a grey "bump" twin. Every failure is logged with
+// imposes, render-target textures, and the array textures that cut one
+// picture into a grid of cells, a layer per cell, with a grey "bump" twin.
+// No texture keeps the pixels it uploaded. Every failure is logged with
 // "failed" and leaves the texture empty; drawing with it then binds none.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/Gpu.h"
 #include "platform/Image.h"
@@ -54,69 +53,42 @@ private:
     int width_, height_;
 };
 
-// A picture in system memory, shared by the cells of an array texture.
-class XSurface : public XResource {
-public:
-    explicit XSurface(const std::string& fileName) : fileName_(fileName) {}
-    // Reads the picture at 1 / texture scale of its size.
-    void Load() override;
-    void Unload() override { image_ = Image(); }
+// Turns every pixel into the grey that embossing reads: 0.4 x its luma
+// (weights 0.114 blue, 0.299 red, 0.587 green), opaque.
+void embossGrey(Image& picture);
 
-    const Image& image() const { return image_; }
-    // The picture carries alpha (its cells can be copied as they are).
-    bool hasAlpha() const { return hasAlpha_; }
+// The cells of a picture cut into a grid (row-major, cell 0 at top left), as
+// the layers of two array textures of the cell's size: the faces, each cell
+// as the picture holds it (alpha too), and their grey twins for embossing
+// (the bumps). Layer i is cell first + i. Load reads the picture, uploads
+// every layer straight from it with its mipmap levels (the box filter's,
+// made cell by cell) and lets the picture go: the pixels live only in the
+// device. A texture scale above 1 halves the picture first and leaves out
+// the mipmaps.
+class XCellTextures : public XResource {
+public:
+    XCellTextures(const std::string& fileName, int columns, int rows, int first, int count);
+    // Loads at once when a device exists.
+    void Load() override;
+    void Unload() override;
+
+    // Empty (no device texture) before a load or when it failed.
+    const XTextureBase* faces() const { return &faces_; }
+    const XTextureBase* bumps() const { return &bumps_; }
     const std::string& fileName() const { return fileName_; }
-    int useCount = 0;
+    // The cells asked for; the layers hold those the grid has (at most columns x rows - first).
+    int first() const { return first_; }
+    int count() const { return count_; }
 
 private:
+    // One of the two arrays; its owner fills it.
+    class Layers : public XTextureBase {
+    public:
+        void Load() override {}
+        void set(std::unique_ptr<gpu::Texture> texture) { texture_ = std::move(texture); }
+    };
+
     std::string fileName_;
-    Image image_;
-    bool hasAlpha_ = false;
+    int columns_, rows_, first_, count_;
+    Layers faces_, bumps_;
 };
-
-// The source of a fill: the cell's top-left pixel in the surface (RGBA bytes),
-// the cell's size and the surface's row length in pixels.
-struct FillSource {
-    const uint8_t* bits = nullptr;
-    int cellWidth = 0, cellHeight = 0, rowLength = 0;
-};
-// Computes one texel (r, g, b, a in 0..1) at texel centre (u, v) in 0..1.
-using FillFunction = void (*)(float out[4], float u, float v, const FillSource& source);
-
-// (red, green, blue) / 255 and alpha 1: the source alpha is dropped.
-void plainFill(float out[4], float u, float v, const FillSource& source);
-// 0.4 x the luma of the source pixel (weights 0.114 blue, 0.299 red, 0.587 green), alpha 1.
-void greyFill(float out[4], float u, float v, const FillSource& source);
-// Fills every texel of a level through the function.
-void fillImage(Image& level, FillFunction fill, const FillSource& source);
-
-// One cell of a surface grid (row-major, cell 0 at top left).
-class XATexture : public XTextureBase {
-public:
-    XATexture(XSurface* surface, uint32_t columns, uint32_t rows, uint32_t cellIndex, bool copyAllowed = true);
-    // Unloads and lets go of the surface, which goes with its last cell.
-    ~XATexture() override;
-    void Load() override;
-    virtual FillFunction GetFillFunction() { return plainFill; }
-    uint32_t cellIndex() const { return cellIndex_; }
-
-private:
-    XSurface* surface_;
-    uint32_t columns_, rows_, cellIndex_;
-    bool copyAllowed_;
-};
-
-// The grey twin of a cell, for embossing.
-class XABumpTexture : public XATexture {
-public:
-    XABumpTexture(XSurface* surface, uint32_t columns, uint32_t rows, uint32_t cellIndex)
-        : XATexture(surface, columns, rows, cellIndex, false) {}
-    FillFunction GetFillFunction() override { return greyFill; }
-};
-
-// Cuts the picture into columns x rows cells and makes count textures and
-// count bump textures of cells 0..count-1 (1..count with skipFirst), in cell
-// order. The caller owns them; the shared surface lives as long as any of them.
-void makeArrayTexture(const std::string& fileName, uint32_t columns, uint32_t rows, uint32_t count, bool skipFirst,
-                      std::vector<std::unique_ptr<XATexture>>& textures,
-                      std::vector<std::unique_ptr<XABumpTexture>>& bumpTextures);

@@ -21,7 +21,7 @@ namespace {
 using gpu::DrawRecord;
 
 const float kZoom = 1.0f / std::sin(25.0f * 3.14159265f / 180.0f);
-constexpr uint32_t kHeapFvf = gpu::FvfXyz | gpu::FvfNormal | gpu::FvfDiffuse | gpu::FvfTex2;
+constexpr uint32_t kHeapFvf = gpu::FvfXyz | gpu::FvfNormal | gpu::FvfDiffuse | gpu::FvfTex2 | gpu::FvfLayer;
 
 class HeapViewTest : public support::NullDeviceTest {
 protected:
@@ -85,7 +85,7 @@ protected:
     HeapView view;
 };
 
-TEST_F(HeapViewTest, OnlyOpenFacesTurnedToTheViewerAreDrawnOneDrawPerImage) {
+TEST_F(HeapViewTest, OnlyOpenFacesTurnedToTheViewerAreDrawnInOneDrawWithTheirImagesLayers) {
     loadBlock();
     RenderSwitches options;
     options.bumpmap = options.shadow = false;
@@ -95,30 +95,42 @@ TEST_F(HeapViewTest, OnlyOpenFacesTurnedToTheViewerAreDrawnOneDrawPerImage) {
 
     // Exactly the open faces turned to the viewer, of the tiles that show one.
     int expected = 0;
-    std::set<int> images;
+    std::multiset<int> layers;
     for (int t = 0; t < board.tileCount(); ++t) {
         const TileView& v = scene.view(t);
         if (!v.visibleFree) continue;
         for (int k = 0; k < kFaceCount; ++k)
-            if (v.facing[k] && board.tile(t).open[k]) ++expected, images.insert(board.tile(t).face[k] % 4);
+            if (v.facing[k] && board.tile(t).open[k]) ++expected, layers.insert(board.tile(t).face[k] % 4);
     }
     EXPECT_FALSE(scene.view(13).visibleFree) << "the enclosed middle tile";
     EXPECT_EQ(view.facesDrawn(), expected);
     EXPECT_EQ(expected, 27) << "a turned cube shows three sides of 3 x 3 faces";
     const std::vector<DrawRecord> draws = facesDraws();
-    EXPECT_EQ(draws.size(), images.size()) << "one draw per face image";
-    uint32_t triangles = 0;
-    for (const DrawRecord& d : draws) triangles += d.count;
-    EXPECT_EQ(triangles, 2u * expected);
+    ASSERT_EQ(draws.size(), 1u) << "the whole heap in one draw";
+    EXPECT_EQ(draws[0].count, 2u * expected);
+    ASSERT_NE(draws[0].textures[0], nullptr);
+    EXPECT_EQ(draws[0].textures[0], faces.faces()->texture()) << "the array of face images";
+    // Every quad's six corners name the layer of its tile's face image.
+    std::multiset<int> drawn;
+    const uint32_t stride = gpu::fvfStride(kHeapFvf);
+    ASSERT_EQ(draws[0].vertices.size(), stride * 6u * expected);
+    for (int q = 0; q < expected; ++q) {
+        float layer[6];
+        for (int i = 0; i < 6; ++i)
+            std::memcpy(&layer[i], &draws[0].vertices[(q * 6 + i) * stride + stride - 4], sizeof(float));
+        for (int i = 1; i < 6; ++i) EXPECT_EQ(layer[i], layer[0]) << "quad " << q;
+        drawn.insert(static_cast<int>(layer[0]));
+    }
+    EXPECT_EQ(drawn, layers);
 }
 
-TEST_F(HeapViewTest, WithinAnImageTheNearestTilesComeFirst) {
+TEST_F(HeapViewTest, TheNearestTilesComeFirstWhateverTheirImage) {
     loadBlock();
     view.prepare(scene, true);
     const std::vector<HeapVertex>& v = view.vertices();
     ASSERT_EQ(v.size(), 27u * 6);
-    // Consecutive quads of one image: the distance of their tile to the eye
-    // never falls.
+    // Consecutive quads: the distance of their tile to the eye never falls,
+    // and each names its tile's image (tile t shows symbol t).
     const Vec3 eye = scene.worldInverse().transformPoint(Vec3());
     auto tileOf = [&](size_t quad) {
         Vec3 centre;
@@ -127,22 +139,28 @@ TEST_F(HeapViewTest, WithinAnImageTheNearestTilesComeFirst) {
         Vec3 n(v[quad * 6].nx, v[quad * 6].ny, v[quad * 6].nz);
         return centre - n;  // the tile's centre
     };
-    for (size_t q = 1; q < 27; ++q) {
-        const Vec3 a = tileOf(q - 1), b = tileOf(q);
-        const int ia = static_cast<int>(std::lround(a.x)) / 2 + 3 * (static_cast<int>(std::lround(a.y)) / 2) +
-                       9 * (static_cast<int>(std::lround(a.z)) / 2);
-        const int ib = static_cast<int>(std::lround(b.x)) / 2 + 3 * (static_cast<int>(std::lround(b.y)) / 2) +
-                       9 * (static_cast<int>(std::lround(b.z)) / 2);
-        if (ia % 4 != ib % 4) continue;  // another image begins
-        EXPECT_LE(length(a - eye), length(b - eye) + 1e-3f) << "quad " << q;
+    std::set<float> images;
+    for (size_t q = 0; q < 27; ++q) {
+        const Vec3 b = tileOf(q);
+        const int tile = static_cast<int>(std::lround(b.x)) / 2 + 3 * (static_cast<int>(std::lround(b.y)) / 2) +
+                         9 * (static_cast<int>(std::lround(b.z)) / 2);
+        EXPECT_EQ(v[q * 6].layer, static_cast<float>(tile % 4)) << "quad " << q;
+        images.insert(v[q * 6].layer);
+        if (q > 0) {
+            EXPECT_LE(length(tileOf(q - 1) - eye), length(b - eye) + 1e-3f) << "quad " << q;
+        }
     }
+    EXPECT_EQ(images.size(), 4u) << "the images mix in one run";
+    // The blank heap of the editor names no image.
+    view.prepare(scene, false);
+    for (const HeapVertex& corner : view.vertices()) EXPECT_EQ(corner.layer, 0.0f);
 }
 
 TEST_F(HeapViewTest, SwitchesDecidePassesShadowAndMipmaps) {
     loadBlock();
     struct Case {
         bool bumpmap, shadow, mipmap, stencil, multiTexture;
-        size_t facePasses;  // draws of faces per image
+        size_t facePasses;  // draws of faces
         int shadowDraws;
     } cases[] = {
         {false, false, false, true, true, 1, 0},
@@ -163,14 +181,15 @@ TEST_F(HeapViewTest, SwitchesDecidePassesShadowAndMipmaps) {
         gpu().reset();
         view.render(*device, scene);
         const std::vector<DrawRecord> draws = facesDraws();
-        std::set<const gpu::Texture*> images;
-        for (const DrawRecord& d : draws) images.insert(d.textures[0]);
-        EXPECT_EQ(draws.size(), c.facePasses * 4) << c.bumpmap << c.multiTexture;
+        EXPECT_EQ(draws.size(), c.facePasses) << c.bumpmap << c.multiTexture;
         EXPECT_EQ(shadowDraws(), c.shadowDraws) << c.shadow << c.stencil;
         if (c.bumpmap && c.multiTexture) {
             EXPECT_EQ(draws.front().colorOp[1], gpu::OpSubtract) << "the emboss pass";
+            EXPECT_EQ(draws.front().textures[0], faces.bumps()->texture());
+            EXPECT_EQ(draws.front().textures[1], faces.bumps()->texture());
             EXPECT_EQ(draws.back().srcBlend, gpu::BlendDestColor) << "the face image over it, twice as bright";
         }
+        EXPECT_EQ(draws.back().textures[0], faces.faces()->texture());
         EXPECT_EQ(gpu().textureStageState(0, gpu::TSS::MipFilter), gpu::FilterNone) << "mipmaps only while drawing";
     }
 }
@@ -290,6 +309,39 @@ TEST_F(HeapViewTest, TheHintedPairGlowsPulsingInTheFacePassesWithNoDrawOfItsOwn)
         EXPECT_GT(dim.alpha[pair.first], 0);
         scene.update(0.5f);
         EXPECT_NEAR(frame().alpha[pair.second], bright.alpha[pair.second], 3);
+    }
+}
+
+// Whatever the switches, and with the hint's glow and a flying pair in the
+// frame, the faces are one draw per pass: two with embossing, else one.
+TEST_F(HeapViewTest, EverySwitchCombinationDrawsTheHeapInOneDrawPerPass) {
+    std::vector<LayoutCell> tiles;
+    for (int i = 0; i < 8; ++i) tiles.push_back({4 * (i % 4), 4 * (i / 4), 2 * (i % 2)});
+    load(tiles);
+    for (int t = 0; t < board.tileCount(); ++t) {
+        int32_t f[kFaceCount];
+        for (int32_t& v : f) v = t / 2;
+        board.setTileFaces(t, f);
+    }
+    board.takePair(6, 7, kFaceNegZ);
+    board.analyse();
+    board.hint(false);
+    ASSERT_TRUE(board.hintOn());
+    for (int bits = 0; bits < 16; ++bits) {
+        RenderSwitches options;
+        options.shadow = bits & 1;
+        options.bumpmap = bits & 2;
+        options.mipmap = bits & 4;
+        options.autorotate = bits & 8;
+        view.setSwitches(options);
+        gpu().reset();
+        view.render(*device, scene);
+        const std::vector<DrawRecord> draws = facesDraws();
+        ASSERT_EQ(draws.size(), options.bumpmap ? 2u : 1u) << "switches " << bits;
+        for (const DrawRecord& d : draws) EXPECT_EQ(d.count, 2u * view.facesDrawn()) << "switches " << bits;
+        EXPECT_EQ(view.tilesDrawn(), 8) << "the flying pair is drawn with the rest";
+        EXPECT_EQ(shadowDraws(), options.shadow ? 2 : 0) << "switches " << bits;
+        EXPECT_EQ(gpu().rejectedDraws(), 0u);
     }
 }
 

@@ -1,7 +1,8 @@
 // Opens a real window (OpenGL through SDL2) and draws one frame with every
 // preset the game uses: a lit mesh read from a CMS file, an alpha-blended
 // textured quad, text in a font, a two-stage emboss draw, a stencil shadow
-// resolve and a quad showing a texture drawn into. A journal asks for the
+// resolve, a quad showing a texture drawn into and three quads of one draw,
+// each reading its own layer of an array texture. A journal asks for the
 // screenshot; the test then reads pixels at known places. The screenshot stays
 // in the build folder as tests/e2e/device_scene.png. A second scene (no content
 // needed) checks the blend presets, vertex colours, culling into a render
@@ -46,6 +47,9 @@ struct Vertex2D {
 struct Vertex2Tex {
     float x, y, z, u0, v0, u1, v1;
 };
+struct Vertex2Layer {
+    float x, y, z, u, v, layer;
+};
 
 // Where a camera-space point lands on the screen with the scene's projection.
 void project(float x, float y, float z, int& px, int& py) {
@@ -70,7 +74,7 @@ std::vector<float> boxTriangles(float x0, float x1, float y0, float y1, float z0
 class PresetScene : public XFramework {
 public:
     PresetScene(const std::string& folder)
-        : XFramework(folder), target_(64), rtQuad_{}, font_("e2e"), shipped_("e2e shipped") {
+        : XFramework(folder), target_(64), rtQuad_{}, layerQuads_{}, font_("e2e"), shipped_("e2e shipped") {
         // The lit mesh: a square facing the camera, normals towards it.
         mesh_.loadCms(folder + "square.cms");
         createWindow("Tessara device test", kWidth, kHeight);
@@ -79,7 +83,18 @@ public:
         // The game's own font, as the content build bakes it.
         std::string fonts = std::string(TESSARA_GAME_DIR) + "/fonts/";
         shipped_.load(fonts + "default.dim", fonts + "default.tga");
-        makeArrayTexture(folder + "bump.png", 2, 1, 1, false, cells_, bumps_);
+        bumps_ = std::make_unique<XCellTextures>(folder + "bump.png", 2, 1, 0, 1);
+        layers_ = std::make_unique<XCellTextures>(folder + "layers.png", 3, 1, 0, 3);
+        // Three quads 30 pixels wide, 10 apart, of layers 2, 0 and 1.
+        const int order[3] = {2, 0, 1}, triangles[6] = {0, 1, 2, 0, 2, 3};
+        for (int q = 0; q < 3; ++q) {
+            const float x0 = 500.0f + 40.0f * q, x1 = x0 + 30.0f, layer = static_cast<float>(order[q]);
+            const Vertex2Layer corners[4] = {{x0, 300, 0, 0, 0, layer},
+                                             {x1, 300, 0, 1, 0, layer},
+                                             {x1, 330, 0, 1, 1, layer},
+                                             {x0, 330, 0, 0, 1, layer}};
+            for (int i = 0; i < 6; ++i) layerQuads_[q * 6 + i] = corners[triangles[i]];
+        }
 
         const Vertex2D quad[4] = {{20, 300, 0, 0, 0}, {120, 300, 0, 1, 0}, {120, 400, 0, 1, 1}, {20, 400, 0, 0, 1}};
         std::copy(quad, quad + 4, alphaQuad_);
@@ -157,8 +172,8 @@ public:
                                       {350, 300, 0, 1, 0, 1.1f, 0},
                                       {350, 380, 0, 1, 1, 1.1f, 1},
                                       {150, 380, 0, 0, 1, 0.1f, 1}};
-        d->bindTexture(bumps_[0].get(), 0);
-        d->bindTexture(bumps_[0].get(), 1);
+        d->bindTexture(bumps_->bumps(), 0);
+        d->bindTexture(bumps_->bumps(), 1);
         d->emboss();
         gpu.setVertexFormat(gpu::FvfXyz | gpu::FvfTex2);
         gpu.drawPrimitiveUP(gpu::Primitive::TriangleFan, 2, emboss, sizeof(Vertex2Tex));
@@ -171,6 +186,11 @@ public:
         d->bindTexture(&target_, 0);
         drawStrip(rtQuad_, 2);
 
+        // 2D: the three quads of the array's layers, in one draw.
+        d->bindTexture(layers_->faces(), 0);
+        gpu.setVertexFormat(gpu::FvfXyz | gpu::FvfTex1 | gpu::FvfLayer);
+        gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, 6, layerQuads_, sizeof(Vertex2Layer));
+
         d->endFrame();
         ++frames;
     }
@@ -181,10 +201,11 @@ private:
     XMeshVN mesh_;
     XTexture alphaTexture_;
     XTextureTarget target_;
-    std::vector<std::unique_ptr<XATexture>> cells_;
-    std::vector<std::unique_ptr<XABumpTexture>> bumps_;
+    std::unique_ptr<XCellTextures> bumps_;
+    std::unique_ptr<XCellTextures> layers_;
     Vertex2D alphaQuad_[4];
     Vertex2D rtQuad_[4];
+    Vertex2Layer layerQuads_[18];
     XMesh alphaMesh_;
     XFont font_;
     XFont shipped_;
@@ -222,6 +243,12 @@ void writeFixtures(const std::string& folder) {
             p[3] = 255;
         }
     ASSERT_TRUE(writePng(folder + "bump.png", bump));
+
+    // Three cells of 8 x 8 in a row: red, green, blue.
+    Image layers = Image::solid(24, 8, 0, 0, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 24; ++x) layers.pixel(x, y)[x / 8] = 255;
+    ASSERT_TRUE(writePng(folder + "layers.png", layers));
 
     // A font whose only glyph, 'A', is a unit square over the whole (white) texture.
     std::vector<float> metrics(XFont::kFileBytes / 4, 0.0f);
@@ -790,6 +817,12 @@ TEST(DeviceScene, EveryPresetDrawsWhatItShould) {
     // The texture drawn into shows upright: green above, blue below.
     expectPixel(shot, 440, 315, 0, 255, 0, 2, "render target, upper half");
     expectPixel(shot, 440, 365, 0, 0, 255, 2, "render target, lower half");
+
+    // One draw, each quad in the colour of its own layer: 2, 0, 1.
+    expectPixel(shot, 515, 315, 0, 0, 255, 2, "array layer 2");
+    expectPixel(shot, 555, 315, 255, 0, 0, 2, "array layer 0");
+    expectPixel(shot, 595, 315, 0, 255, 0, 2, "array layer 1");
+    expectPixel(shot, 535, 315, 25, 51, 76, 2, "between the layer quads");
 
     // The shipped font writes white letters into the box of its text; a build
     // without generated content has no font to write with.

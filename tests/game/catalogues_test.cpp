@@ -111,8 +111,7 @@ protected:
     }
     static std::vector<uint32_t> cellsOf(const TileFaces& faces) {
         std::vector<uint32_t> cells;
-        for (int i = 0; i < faces.count(); ++i)
-            cells.push_back(dynamic_cast<const XATexture*>(faces.face(i))->cellIndex());
+        for (int i = 0; i < faces.count(); ++i) cells.push_back(static_cast<uint32_t>(faces.firstCell() + i));
         return cells;
     }
 
@@ -206,11 +205,11 @@ TEST_F(CataloguesTest, FirstSkipsTheFirstCellWhenItStartsWithANonZeroNumber) {
 TEST_F(CataloguesTest, TheCurrentTilesetBecomesFacesWithBumpsCutFromItsPicture) {
     scan();  // buddy: 4 x 2 cells of 2 x 2 pixels, 3 faces, the first cell skipped
     ASSERT_TRUE(loadTileset(*config, loader, faces));
-    EXPECT_TRUE(log.has("Load surface tilesets\\buddy.png, ok"));
+    EXPECT_TRUE(log.has("Load array texture tilesets\\buddy.png: 3 layers of 2 x 2, ok"));
     EXPECT_EQ(cellsOf(faces), (std::vector<uint32_t>{1, 2, 3}));
-    for (int i = 0; i < faces.count(); ++i) {
-        EXPECT_NE(faces.face(i)->texture(), nullptr);
-        EXPECT_NE(faces.bump(i)->texture(), nullptr);
+    for (const XTextureBase* array : {faces.faces(), faces.bumps()}) {
+        ASSERT_NE(array->texture(), nullptr);
+        EXPECT_EQ(array->texture()->layers(), 3);
     }
 }
 
@@ -278,16 +277,18 @@ TEST_F(CataloguesTest, TakeOverTilesetReloadsOnlyWhenTheChoiceChanged) {
     fillSelectLists(*config, locale, [&](const std::string&) { return newGame.get(); });
     auto* list = newGame->findControlAs<UISelect>("gameTileset");
     ASSERT_TRUE(loadTileset(*config, loader, faces));
-    const XTextureBase* before = faces.face(0);
+    const int created = gpu().texturesCreated, alive = gpu().texturesAlive();
 
     list->setIndex(0);  // the current one
     EXPECT_FALSE(takeOverTileset(*config, newGame.get(), loader, faces));
-    EXPECT_EQ(faces.face(0), before);
+    EXPECT_EQ(gpu().texturesCreated, created) << "nothing loaded again";
 
     list->setIndex(1);
     EXPECT_TRUE(takeOverTileset(*config, newGame.get(), loader, faces));
     EXPECT_EQ(config->tilesetIndex, 1);
     EXPECT_EQ(cellsOf(faces), (std::vector<uint32_t>{0, 1, 2, 3}));  // celestial's grid
+    EXPECT_EQ(gpu().texturesCreated, created + 2) << "the faces and the bumps of the new tileset";
+    EXPECT_EQ(gpu().texturesAlive(), alive) << "the old tileset's textures are gone";
     EXPECT_FALSE(takeOverTileset(*config, newGame.get(), loader, faces));
 
     // Without the list nothing is chosen.

@@ -39,6 +39,7 @@ TEST(GpuFormats, StridesAndVertexCounts) {
     EXPECT_EQ(fvfStride(FvfXyz | FvfNormal | FvfDiffuse | FvfTex1), 36u);
     EXPECT_EQ(fvfStride(FvfXyz | FvfTex2), 28u);
     EXPECT_EQ(fvfStride(FvfXyz), 12u);
+    EXPECT_EQ(fvfStride(FvfXyz | FvfNormal | FvfDiffuse | FvfTex2 | FvfLayer), 48u);
     EXPECT_EQ(verticesFor(Primitive::TriangleList, 4), 12u);
     EXPECT_EQ(verticesFor(Primitive::TriangleStrip, 2), 4u);
     EXPECT_EQ(verticesFor(Primitive::TriangleFan, 2), 4u);
@@ -162,6 +163,44 @@ TEST(NullDevice, ARenderTargetClearsOpaque) {
     EXPECT_EQ(device.clears[0].argb, 0xFF102030u);
     EXPECT_EQ(device.clears[0].target, target.get());
     EXPECT_EQ(device.clears[1].argb, 0x00102030u);
+}
+
+// Layers go up one by one, each straight out of a larger picture (rows a
+// picture's width apart), and each level of a layer on its own.
+TEST(NullDevice, ArrayTexturesFillLayerByLayerAndLevelByLevel) {
+    NullDevice device;
+    EXPECT_EQ(device.createTextureArray(4, 2, 0, 0), nullptr);
+    auto array = device.createTextureArray(4, 2, 3, 0);
+    ASSERT_NE(array, nullptr);
+    EXPECT_TRUE(array->isArray());
+    EXPECT_EQ(array->layers(), 3);
+    EXPECT_EQ(array->levels(), 3);
+    EXPECT_EQ(device.texturesAlive(), 1);
+    // A picture 12 pixels wide: three cells of 4 x 2 side by side, cell k's
+    // pixels all of value 10 * (k + 1) and 10 * (k + 1) + 2 on its right half.
+    std::vector<uint8_t> picture(12 * 2 * 4);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 12; ++x)
+            for (int c = 0; c < 4; ++c)
+                picture[(y * 12 + x) * 4 + c] = static_cast<uint8_t>(10 * (x / 4 + 1) + (x % 4 >= 2 ? 2 : 0));
+    for (int layer = 0; layer < 3; ++layer) device.updateTextureLayer(*array, layer, 0, &picture[layer * 16], 12);
+    device.updateTextureLayer(*array, 3, 0, picture.data(), 12);  // no such layer: ignored
+    device.updateTexture(*array, 0, picture.data());              // not for arrays: ignored
+    const uint8_t level1[2 * 4] = {7, 7, 7, 7, 9, 9, 9, 9};       // 2 x 1, rows of the level's own width
+    device.updateTextureLayer(*array, 1, 1, level1);
+    const std::vector<uint8_t>& top = NullDevice::texturePixels(*array, 0);
+    ASSERT_EQ(top.size(), 3u * 4 * 2 * 4);
+    for (int layer = 0; layer < 3; ++layer) {
+        EXPECT_EQ(top[layer * 32], 10 * (layer + 1)) << layer;
+        EXPECT_EQ(top[layer * 32 + 31], 10 * (layer + 1) + 2) << layer;
+    }
+    const std::vector<uint8_t>& half = NullDevice::texturePixels(*array, 1);
+    ASSERT_EQ(half.size(), 3u * 2 * 4);
+    EXPECT_EQ(std::vector<uint8_t>(half.begin() + 8, half.begin() + 16), std::vector<uint8_t>(level1, level1 + 8));
+    EXPECT_EQ(half[0], 0) << "the other layers' levels untouched";
+    EXPECT_EQ(NullDevice::texturePixels(*array, 2).size(), 3u * 4);
+    array.reset();
+    EXPECT_EQ(device.texturesAlive(), 0);
 }
 
 TEST(NullDevice, ResourcesMayOutliveTheirDevice) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/Files.h"
@@ -121,6 +122,25 @@ TEST(BoxFilter, AveragesTheAreaEachPixelCovers) {
     EXPECT_EQ(odd.width, 2);
     EXPECT_EQ(odd.height, 1);
     EXPECT_EQ(odd.pixel(1, 0)[0], 9);
+}
+
+// Halving takes a shortcut for sizes that split into whole blocks; it must
+// agree with the general box filter to the byte, odd sizes included.
+TEST(BoxFilter, HalvingAgreesWithTheGeneralFilter) {
+    const int sizes[][2] = {{8, 8}, {6, 2}, {1, 4}, {4, 1}, {1, 1}, {5, 4}, {4, 7}, {3, 3}};
+    uint32_t seed = 12345;
+    for (const auto& size : sizes) {
+        Image source = filled(size[0], size[1], 0, 0, 0, 0);
+        for (uint8_t& byte : source.pixels) {
+            seed = seed * 1664525u + 1013904223u;
+            byte = static_cast<uint8_t>(seed >> 24);
+        }
+        const Image half = halveBox(source);
+        const Image general = resizeBox(source, std::max(1, size[0] / 2), std::max(1, size[1] / 2));
+        EXPECT_EQ(half.width, general.width) << size[0] << "x" << size[1];
+        EXPECT_EQ(half.height, general.height) << size[0] << "x" << size[1];
+        EXPECT_EQ(half.pixels, general.pixels) << size[0] << "x" << size[1];
+    }
 }
 
 }  // namespace

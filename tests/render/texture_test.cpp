@@ -23,39 +23,19 @@ TEST(TextureSize, ClampedTo512AndHalvedOnceWhenMemoryIsScarce) {
     }
 }
 
-TEST(FillFunctions, PlainDropsAlphaGreyIsFourTenthsOfTheLuma) {
-    // One source row of two pixels: a colour with alpha, and white.
-    const uint8_t bits[8] = {200, 100, 50, 7, 255, 255, 255, 255};
-    FillSource source{bits, 2, 1, 2};
-    float out[4];
-    plainFill(out, 0.25f, 0.5f, source);
-    EXPECT_FLOAT_EQ(out[0], 200 / 255.0f);
-    EXPECT_FLOAT_EQ(out[1], 100 / 255.0f);
-    EXPECT_FLOAT_EQ(out[2], 50 / 255.0f);
-    EXPECT_FLOAT_EQ(out[3], 1.0f);
-    greyFill(out, 0.25f, 0.5f, source);
-    float luma = (50 * 0.114f + 200 * 0.299f + 100 * 0.587f) / 255.0f;
-    EXPECT_NEAR(out[0], 0.4f * luma, 1e-5);
-    EXPECT_EQ(out[0], out[1]);
-    EXPECT_EQ(out[1], out[2]);
-    EXPECT_FLOAT_EQ(out[3], 1.0f);
-    greyFill(out, 0.75f, 0.5f, source);
-    EXPECT_NEAR(out[0], 0.4f, 1e-5);
-}
-
-TEST(FillFunctions, EveryTexelReadsItsOwnPixel) {
-    // A cell of 7 x 5 inside a surface row of 9: each texel centre maps to
-    // exactly its pixel, whatever the float rounding.
-    std::vector<uint8_t> surface(9 * 5 * 4);
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 9; ++x) surface[(y * 9 + x) * 4] = static_cast<uint8_t>(y * 9 + x);
-    Image level;
-    level.width = 7;
-    level.height = 5;
-    level.pixels.resize(7 * 5 * 4);
-    fillImage(level, plainFill, FillSource{surface.data(), 7, 5, 9});
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x) EXPECT_EQ(level.pixel(x, y)[0], y * 9 + x) << x << "," << y;
+TEST(EmbossGrey, FourTenthsOfTheLumaAndOpaque) {
+    // Two pixels: a colour with alpha, and white.
+    Image picture = Image::solid(2, 1, 255, 255, 255);
+    const uint8_t colour[4] = {200, 100, 50, 7};
+    std::copy(colour, colour + 4, picture.pixel(0, 0));
+    embossGrey(picture);
+    const float luma = (50 * 0.114f + 200 * 0.299f + 100 * 0.587f) / 255.0f;
+    const uint8_t* p = picture.pixel(0, 0);
+    EXPECT_NEAR(p[0], 0.4f * luma * 255.0f, 0.51f);
+    EXPECT_EQ(p[0], p[1]);
+    EXPECT_EQ(p[1], p[2]);
+    EXPECT_EQ(p[3], 255);
+    EXPECT_EQ(picture.pixel(1, 0)[0], 102);  // 0.4 of white
 }
 
 class TextureTest : public DeviceTest {};
@@ -112,82 +92,103 @@ TEST_F(TextureTest, TexturesMadeBeforeTheDeviceWaitForLoadAll) {
     EXPECT_TRUE(log.has("Make target texture..."));
 }
 
-TEST_F(TextureTest, ArrayTexturesCutCellsInOrderAndShareTheirSurface) {
+// The bytes of one layer of an array level.
+std::vector<uint8_t> layerOf(const gpu::Texture& array, int level, int layer) {
+    const std::vector<uint8_t>& all = gpu::NullDevice::texturePixels(array, level);
+    const size_t bytes = all.size() / static_cast<size_t>(array.layers());
+    return {all.begin() + static_cast<std::ptrdiff_t>(bytes * layer),
+            all.begin() + static_cast<std::ptrdiff_t>(bytes * (layer + 1))};
+}
+
+TEST_F(TextureTest, CellTexturesCutCellsInOrderIntoLayersOfFullSize) {
     // 360 x 300 in 9 columns and 4 rows: cells of 40 x 75; cell k is coloured k.
     Image image = solidImage(360, 300, 0, 0, 0);
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 360; ++x) image.pixel(x, y)[0] = static_cast<uint8_t>((y / 75) * 9 + x / 40);
     std::string path = writePicture("tessara_cells.png", image);
     int aliveBefore = gpu().texturesAlive();
-    std::vector<std::unique_ptr<XATexture>> textures;
-    std::vector<std::unique_ptr<XABumpTexture>> bumps;
-    makeArrayTexture(path, 9, 4, 3, true, textures, bumps);
-    ASSERT_EQ(textures.size(), 3u);
-    ASSERT_EQ(bumps.size(), 3u);
-    for (uint32_t i = 0; i < 3; ++i) {
-        ASSERT_NE(textures[i]->texture(), nullptr);
-        EXPECT_EQ(textures[i]->cellIndex(), i + 1);
-        EXPECT_EQ(textures[i]->texture()->width(), 40);
-        EXPECT_EQ(textures[i]->texture()->height(), 75);
-        EXPECT_EQ(textures[i]->texture()->levels(), 7);  // a full chain at scale 1
-        EXPECT_EQ(gpu::NullDevice::texturePixels(*textures[i]->texture(), 0)[0], i + 1);
-        EXPECT_EQ(gpu::NullDevice::texturePixels(*textures[i]->texture(), 6).size(), 4u);
+    auto cells = std::make_unique<XCellTextures>(path, 9, 4, 1, 3);
+    for (const XTextureBase* array : {cells->faces(), cells->bumps()}) {
+        ASSERT_NE(array->texture(), nullptr);
+        const gpu::Texture& t = *array->texture();
+        EXPECT_TRUE(t.isArray());
+        EXPECT_EQ(t.layers(), 3);
+        EXPECT_EQ(t.width(), 40);
+        EXPECT_EQ(t.height(), 75);
+        EXPECT_EQ(t.levels(), 7);  // a full chain at scale 1
+        EXPECT_EQ(gpu::NullDevice::texturePixels(t, 6).size(), 3u * 4);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<uint8_t> face = layerOf(*cells->faces()->texture(), 0, i);
+        ASSERT_EQ(face.size(), 40u * 75 * 4);
+        EXPECT_EQ(face[0], i + 1) << "layer i is cell first + i";
+        EXPECT_EQ(face.back(), 255);
+        EXPECT_EQ(layerOf(*cells->faces()->texture(), 6, i)[0], i + 1) << "the mipmaps stay within the layer";
     }
     EXPECT_TRUE(log.has("Make array texture..."));
-    EXPECT_TRUE(log.has("Create surface, ok"));
-    EXPECT_TRUE(log.has("Load surface " + path + ", ok"));
-    EXPECT_TRUE(log.has("Create texture: ok, filtering: ok"));
-    EXPECT_EQ(gpu().texturesAlive(), aliveBefore + 6);
+    EXPECT_TRUE(log.has("Load array texture " + path + ": 3 layers of 40 x 75, ok"));
+    EXPECT_EQ(gpu().texturesAlive(), aliveBefore + 2);
+
+    // Unloaded and loaded again (around a new device), the picture is read again.
+    cells->Unload();
+    EXPECT_EQ(cells->faces()->texture(), nullptr);
+    EXPECT_EQ(gpu().texturesAlive(), aliveBefore);
+    log.clear();
+    gResources().loadAll();
+    ASSERT_NE(cells->bumps()->texture(), nullptr);
+    EXPECT_TRUE(log.has("Load array texture " + path + ": 3 layers of 40 x 75, ok"));
     int resources = gResources().count();
-    textures.clear();
-    EXPECT_EQ(gResources().count(), resources - 3) << "the surface stays for the bump textures";
-    bumps.clear();
-    EXPECT_EQ(gResources().count(), resources - 7);
+    cells.reset();
+    EXPECT_EQ(gResources().count(), resources - 3);
     EXPECT_EQ(gpu().texturesAlive(), aliveBefore);
 }
 
-TEST_F(TextureTest, CellsKeepAlphaWhenCopiedAndLoseItWhenFilled) {
+TEST_F(TextureTest, FacesKeepThePicturesAlphaAndBumpsAreItsOpaqueGrey) {
     Image image = solidImage(4, 2, 30, 60, 90, 100);
+    image.pixel(2, 0)[0] = 250;  // the second cell's first pixel
     std::string withAlpha = writePicture("tessara_alpha_cells.png", image);
-    std::vector<std::unique_ptr<XATexture>> textures;
-    std::vector<std::unique_ptr<XABumpTexture>> bumps;
-    makeArrayTexture(withAlpha, 2, 1, 1, false, textures, bumps);
-    ASSERT_NE(textures[0]->texture(), nullptr);
-    const auto& copied = gpu::NullDevice::texturePixels(*textures[0]->texture(), 0);
-    EXPECT_EQ(copied[3], 100);
-    const auto& grey = gpu::NullDevice::texturePixels(*bumps[0]->texture(), 0);
-    EXPECT_EQ(grey[0], grey[1]);
-    EXPECT_EQ(grey[3], 255);
+    XCellTextures cells(withAlpha, 2, 1, 0, 2);
+    ASSERT_NE(cells.faces()->texture(), nullptr);
+    const std::vector<uint8_t> first = layerOf(*cells.faces()->texture(), 0, 0);
+    EXPECT_EQ(first[0], 30);
+    EXPECT_EQ(first[3], 100);
+    EXPECT_EQ(layerOf(*cells.faces()->texture(), 0, 1)[0], 250);
+    Image grey = image;
+    embossGrey(grey);
+    for (int layer = 0; layer < 2; ++layer) {
+        const std::vector<uint8_t> bump = layerOf(*cells.bumps()->texture(), 0, layer);
+        EXPECT_EQ(bump[0], grey.pixel(2 * layer, 0)[0]) << layer;
+        EXPECT_EQ(bump[0], bump[1]);
+        EXPECT_EQ(bump[3], 255);
+    }
 
-    // No alpha in the file: the cell goes through the fill and comes out opaque.
-    std::string opaque = writePicture("tessara_opaque_cells.png", solidImage(4, 2, 30, 60, 90, 255));
-    Image reread;
-    ImageInfo info;
-    ASSERT_TRUE(loadImageFile(opaque, reread, &info));
-    std::vector<std::unique_ptr<XATexture>> more;
-    std::vector<std::unique_ptr<XABumpTexture>> moreBumps;
-    makeArrayTexture(opaque, 2, 1, 1, false, more, moreBumps);
-    const auto& filled = gpu::NullDevice::texturePixels(*more[0]->texture(), 0);
-    EXPECT_EQ(filled[0], 30);
-    EXPECT_EQ(filled[3], 255);
+    // Memory scarce: the picture is halved first, and there are no mipmaps.
+    setTextureScale(2);
+    cells.Load();
+    ASSERT_NE(cells.faces()->texture(), nullptr);
+    EXPECT_EQ(cells.faces()->texture()->width(), 1);
+    EXPECT_EQ(cells.faces()->texture()->levels(), 1);
 }
 
-TEST_F(TextureTest, AnArrayOfAMissingPictureIsEmptyButWhole) {
-    std::vector<std::unique_ptr<XATexture>> textures;
-    std::vector<std::unique_ptr<XABumpTexture>> bumps;
-    makeArrayTexture("tilesets\\missing.jpg", 4, 4, 2, false, textures, bumps);
-    ASSERT_EQ(textures.size(), 2u);
-    EXPECT_EQ(textures[0]->texture(), nullptr);
-    EXPECT_TRUE(log.has("Create surface, failed"));
-    EXPECT_TRUE(log.has("Load surface tilesets\\missing.jpg, failed"));
-    EXPECT_TRUE(log.has("Create texture: failed"));
-    // Cells past the picture's last row are refused too.
+TEST_F(TextureTest, CellTexturesOfAMissingPictureOrBeyondTheGridStayEmpty) {
+    XCellTextures missing("tilesets\\missing.jpg", 4, 4, 0, 2);
+    EXPECT_EQ(missing.faces()->texture(), nullptr);
+    EXPECT_EQ(missing.bumps()->texture(), nullptr);
+    EXPECT_TRUE(log.has("Load array texture tilesets\\missing.jpg, failed"));
+    // Binding an empty array changes nothing bound.
+    device->bindTexture(nullptr, 0);
+    device->bindTexture(missing.faces(), 0);
+    EXPECT_EQ(device->gpu().texture(0), nullptr);
+
+    // Only the cells the grid holds become layers.
     std::string path = writePicture("tessara_small_grid.png", solidImage(4, 4, 1, 1, 1));
-    std::vector<std::unique_ptr<XATexture>> past;
-    std::vector<std::unique_ptr<XABumpTexture>> pastBumps;
-    makeArrayTexture(path, 2, 2, 5, false, past, pastBumps);
-    EXPECT_NE(past[3]->texture(), nullptr);
-    EXPECT_EQ(past[4]->texture(), nullptr);
+    XCellTextures past(path, 2, 2, 1, 5);
+    ASSERT_NE(past.faces()->texture(), nullptr);
+    EXPECT_EQ(past.faces()->texture()->layers(), 3);
+    EXPECT_EQ(past.count(), 5);
+    // A picture smaller than its grid has no cells at all.
+    XCellTextures tiny(path, 8, 8, 0, 4);
+    EXPECT_EQ(tiny.faces()->texture(), nullptr);
 }
 
 }  // namespace
