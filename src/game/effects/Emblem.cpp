@@ -110,7 +110,38 @@ void Emblem::blurInto(XTextureTarget& into, const XTextureTarget& from, bool acr
     device->endRenderToTexture();
 }
 
-void Emblem::drawGlow(const XTextureBase& image, int copies) {
+bool Emblem::glowDue(float aspect) const {
+    const GlowState& last = glowState_;
+    return !last.drawn || last.aspect != aspect ||
+           last.targetLoads != target_.loads + glowTarget_.loads + blurTarget_.loads ||
+           std::fabs(swingX_.angle - last.swingX) >= kGlowRedrawDegrees ||
+           std::fabs(swingY_.angle - last.swingY) >= kGlowRedrawDegrees;
+}
+
+void Emblem::redrawGlow(const XTextureBase& image, int copies) {
+    XDevice* device = gDevice();
+    gpu::Device& gpu = device->gpu();
+    const int triangles = glowGeometry(copies, swingX_.angle, swingY_.angle, glow_);
+    // Added up in the glow target, which reaches a little past the screen.
+    float lowest = 1.0f;
+    for (GlowVertex& v : glow_) {
+        lowest = std::min(lowest, v.y);
+        v.x /= kGlowReach;
+        v.y /= kGlowReach;
+    }
+    device->beginRenderToTexture(glowTarget_);
+    gpu.clear(gpu::ClearTarget, 0xFF000000u, 1.0f, 0);
+    device->bindTexture(&image, 0);
+    gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, static_cast<uint32_t>(triangles), glow_, sizeof(GlowVertex));
+    device->endRenderToTexture();
+    // Blurred across, then down: the copies' stepped edges melt into one glow.
+    blurInto(blurTarget_, glowTarget_, true);
+    blurInto(glowTarget_, blurTarget_, false);
+    glowState_.lowest = lowest;
+    ++glowRedraws_;
+}
+
+void Emblem::drawGlow(const XTextureBase& image, int copies, bool redraw) {
     XDevice* device = gDevice();
     gpu::Device& gpu = device->gpu();
     // The copies lie in screen coordinates, over everything, adding light.
@@ -123,35 +154,22 @@ void Emblem::drawGlow(const XTextureBase& image, int copies) {
     gpu.setRenderState(gpu::RS::CullMode, gpu::CullNone);
     gpu.setRenderState(gpu::RS::Lighting, 0);
     gpu.setVertexFormat(gpu::FvfXyz | gpu::FvfDiffuse | gpu::FvfTex1);
-    const int triangles = glowGeometry(copies, swingX_.angle, swingY_.angle, glow_);
     const bool blurred = copies == kTargetCopies && glowTarget_.texture() && blurTarget_.texture();
-    float lowest = 1.0f;  // the lowest copy's lower edge on the screen
     if (blurred) {
-        // Added up in the glow target, which reaches a little past the screen.
-        for (GlowVertex& v : glow_) {
-            lowest = std::min(lowest, v.y);
-            v.x /= kGlowReach;
-            v.y /= kGlowReach;
-        }
-        device->beginRenderToTexture(glowTarget_);
-        gpu.clear(gpu::ClearTarget, 0xFF000000u, 1.0f, 0);
-    }
-    device->bindTexture(&image, 0);
-    gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, static_cast<uint32_t>(triangles), glow_, sizeof(GlowVertex));
-    if (blurred) {
-        device->endRenderToTexture();
-        // Blurred across, then down: the copies' stepped edges melt into one glow.
-        blurInto(blurTarget_, glowTarget_, true);
-        blurInto(glowTarget_, blurTarget_, false);
+        if (redraw) redrawGlow(image, copies);
         // The screen's part of it over the whole screen (the rows run top down).
         // Only the rows the blurred copies reach are drawn.
         const float edge = 0.5f * (1.0f - 1.0f / kGlowReach);
-        const float bottom =
-            std::max(-1.0f, lowest - 2.0f * kGlowReach * (kBlurTaps[kBlurTapCount - 1] + 1.0f) / kTargetSize);
+        const float bottom = std::max(
+            -1.0f, glowState_.lowest - 2.0f * kGlowReach * (kBlurTaps[kBlurTapCount - 1] + 1.0f) / kTargetSize);
         GlowVertex screen[6];
         quad(-1, bottom, 1, 1, edge, edge, 1 - edge, 0.5f * (1.0f - bottom / kGlowReach), 0xFFFFFFFFu, screen);
         device->bindTexture(&glowTarget_, 0);
         gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, 2, screen, sizeof(GlowVertex));
+    } else {
+        const int triangles = glowGeometry(copies, swingX_.angle, swingY_.angle, glow_);
+        device->bindTexture(&image, 0);
+        gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, static_cast<uint32_t>(triangles), glow_, sizeof(GlowVertex));
     }
     gpu.setRenderState(gpu::RS::Lighting, 1);
     gpu.setRenderState(gpu::RS::CullMode, gpu::CullCCW);
@@ -170,13 +188,21 @@ void Emblem::draw(float aspect) {
 
     const int copies = glowCopies();
     const XTextureBase* image = copies == kTargetCopies ? static_cast<const XTextureBase*>(&target_) : &blur_;
-    if (copies == kTargetCopies) {
+    const bool redraw = copies == kTargetCopies && glowDue(aspect);
+    if (redraw) {
         device->beginRenderToTexture(target_);
         gpu.clear(gpu::ClearTarget, 0xFF000000u, 1.0f, 0);
         drawMesh();
         device->endRenderToTexture();
     }
-    if (copies > 0) drawGlow(*image, copies);
+    if (copies > 0) drawGlow(*image, copies, redraw);
+    if (redraw) {
+        glowState_.drawn = true;
+        glowState_.swingX = swingX_.angle;
+        glowState_.swingY = swingY_.angle;
+        glowState_.aspect = aspect;
+        glowState_.targetLoads = target_.loads + glowTarget_.loads + blurTarget_.loads;
+    }
 
     drawMesh();
 }

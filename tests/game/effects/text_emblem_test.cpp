@@ -234,6 +234,63 @@ TEST_F(EmblemTest, TheGlowComesFromTheRenderTargetOrElseTheBlurPicture) {
     EXPECT_EQ(mesh.world.row(3), Vec3(0, 0.35f, 1.25f)) << "placed in front of the camera";
 }
 
+TEST_F(EmblemTest, TheGlowIsDrawnAgainOnlyOnceTheEmblemHasTurnedALittle) {
+    Emblem emblem;
+    const float aspect = 4.0f / 3.0f;
+    gpu().reset();
+    emblem.draw(aspect);
+    ASSERT_EQ(gpu().draws.size(), 6u);
+    EXPECT_EQ(emblem.glowRedraws(), 1);
+    gpu::DrawRecord glow = gpu().draws[4];  // the glow over the screen as last drawn
+
+    // Each frame is the last glow over the screen, then the emblem, until the
+    // vertical swing (10 degrees a second) has gone 0.3 degrees.
+    struct Frame {
+        float step;
+        float aspect;
+        bool reset;
+        int redraws;
+    } frames[] = {
+        {0.01f, aspect, false, 1},       // 0.1 degrees
+        {0.01f, aspect, false, 1},       // 0.2
+        {0.02f, aspect, false, 2},       // 0.4: drawn again
+        {0.02f, aspect, false, 2},       // 0.2 since
+        {0.0f, 16.0f / 9.0f, false, 3},  // another screen shape
+        {0.0f, 16.0f / 9.0f, true, 4},   // a device reset emptied the targets
+        {0.0f, 16.0f / 9.0f, false, 4},
+    };
+    for (const Frame& f : frames) {
+        emblem.update(f.step);
+        if (f.reset) {
+            gResources().unloadVolatile();
+            gResources().loadVolatile();
+        }
+        const int before = emblem.glowRedraws();
+        gpu().reset();
+        emblem.draw(f.aspect);
+        EXPECT_EQ(emblem.glowRedraws(), f.redraws) << emblem.swingY();
+        const bool redrawn = f.redraws > before;
+        ASSERT_EQ(gpu().draws.size(), redrawn ? 6u : 2u) << emblem.swingY();
+        const gpu::DrawRecord& screen = gpu().draws[redrawn ? 4 : 0];
+        EXPECT_EQ(screen.target, nullptr);
+        EXPECT_EQ(screen.count, 2u);
+        EXPECT_EQ(screen.textures[0], glow.textures[0]) << "the glow target, drawn now or before";
+        if (!redrawn) {
+            EXPECT_EQ(screen.vertices, glow.vertices) << "the same rows of the screen";
+        }
+        glow = screen;
+        EXPECT_EQ(gpu().draws.back().kind, gpu::DrawRecord::Indexed) << "the emblem itself every frame";
+    }
+
+    // At 60 frames a second the glow is drawn every other frame.
+    Emblem paced;
+    for (int i = 0; i < 120; ++i) {
+        paced.update(1.0f / 60);
+        paced.draw(aspect);
+    }
+    EXPECT_EQ(paced.glowRedraws(), 60);
+}
+
 TEST_F(EmblemTest, WithoutARenderTargetNineCopiesOfTheBlurPictureGlow) {
     Emblem emblem;
     gResources().unloadVolatile();  // the render target goes, the picture stays
