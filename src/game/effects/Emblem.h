@@ -21,8 +21,9 @@ public:
     static constexpr int kTargetCopies = 15;
     static constexpr int kPictureCopies = 9;
     // Degrees the emblem turns about either axis before its glow is drawn
-    // again: about two turns at 60 a second.
-    static constexpr float kGlowRedrawDegrees = 0.3f;
+    // again: every third frame at 60 a second. The glow of an emblem turned
+    // this little differs from the last one by less than a screen pixel.
+    static constexpr float kGlowRedrawDegrees = 0.45f;
 
     // Reads the mesh and names the glow's picture and render target (their
     // device objects come with the device).

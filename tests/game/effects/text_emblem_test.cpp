@@ -244,7 +244,7 @@ TEST_F(EmblemTest, TheGlowIsDrawnAgainOnlyOnceTheEmblemHasTurnedALittle) {
     gpu::DrawRecord glow = gpu().draws[4];  // the glow over the screen as last drawn
 
     // Each frame is the last glow over the screen, then the emblem, until the
-    // vertical swing (10 degrees a second) has gone 0.3 degrees.
+    // vertical swing (10 degrees a second) has gone 0.45 degrees.
     struct Frame {
         float step;
         float aspect;
@@ -252,9 +252,9 @@ TEST_F(EmblemTest, TheGlowIsDrawnAgainOnlyOnceTheEmblemHasTurnedALittle) {
         int redraws;
     } frames[] = {
         {0.01f, aspect, false, 1},       // 0.1 degrees
-        {0.01f, aspect, false, 1},       // 0.2
-        {0.02f, aspect, false, 2},       // 0.4: drawn again
-        {0.02f, aspect, false, 2},       // 0.2 since
+        {0.03f, aspect, false, 1},       // 0.4
+        {0.01f, aspect, false, 2},       // 0.5: drawn again
+        {0.04f, aspect, false, 2},       // 0.4 since
         {0.0f, 16.0f / 9.0f, false, 3},  // another screen shape
         {0.0f, 16.0f / 9.0f, true, 4},   // a device reset emptied the targets
         {0.0f, 16.0f / 9.0f, false, 4},
@@ -282,13 +282,13 @@ TEST_F(EmblemTest, TheGlowIsDrawnAgainOnlyOnceTheEmblemHasTurnedALittle) {
         EXPECT_EQ(gpu().draws.back().kind, gpu::DrawRecord::Indexed) << "the emblem itself every frame";
     }
 
-    // At 60 frames a second the glow is drawn every other frame.
+    // At 60 frames a second the glow is drawn every third frame.
     Emblem paced;
     for (int i = 0; i < 120; ++i) {
         paced.update(1.0f / 60);
         paced.draw(aspect);
     }
-    EXPECT_EQ(paced.glowRedraws(), 60);
+    EXPECT_EQ(paced.glowRedraws(), 40);
 }
 
 TEST_F(EmblemTest, WithoutARenderTargetNineCopiesOfTheBlurPictureGlow) {
