@@ -20,6 +20,9 @@ constexpr float kGlowReach = 1.125f;
 // The blur's taps along each axis, in texels of the glow targets.
 constexpr float kBlurTaps[] = {-3.0f, -1.5f, 0.0f, 1.5f, 3.0f};
 constexpr int kBlurTapCount = static_cast<int>(sizeof kBlurTaps / sizeof kBlurTaps[0]);
+// Each copy shows the upper rows of the emblem's image, down to this v.
+constexpr float kCopyRows = 0.33f;
+constexpr float kFieldOfView = 50.0f;
 
 gpu::Material goldMaterial() {
     gpu::Material gold;
@@ -68,17 +71,34 @@ int Emblem::glowGeometry(int n, float swingXDegrees, float swingYDegrees, GlowVe
         const float top = 0.7f + 0.3f * height, bottom = top - 0.66f * height;
         const float w = static_cast<float>(n - i) / static_cast<float>(n);
         const uint32_t diffuse = diffuseColor(Color(0.15f * w, 0.075f * w, 0.0f, w));
-        quad(-halfWidth, bottom, halfWidth, top, 0.0f, 0.0f, 1.0f, 0.33f, diffuse, &out[k]);
+        quad(-halfWidth, bottom, halfWidth, top, 0.0f, 0.0f, 1.0f, kCopyRows, diffuse, &out[k]);
         k += 6;
     }
     return k / 3;
 }
 
+Mat4 Emblem::world() const {
+    return Mat4::rotationX(swingX_.angle * kRadians) * Mat4::rotationY(swingY_.angle * kRadians) *
+           Mat4::translation(kPlace);
+}
+
+float Emblem::imageBottom(float aspect) const {
+    const Mat4 toScreen = world() * Mat4::perspectiveFovLH(kFieldOfView * kRadians, aspect, 0.1f, 500.0f);
+    float lowest = 1.0f;
+    for (const VertexPN& v : mesh_.vertices()) {
+        const Vec3 p{v.x, v.y, v.z};
+        // A corner at or behind the eye has no place on the screen: take the whole image.
+        if (p.x * toScreen.m[0][3] + p.y * toScreen.m[1][3] + p.z * toScreen.m[2][3] + toScreen.m[3][3] <= 0)
+            return 1.0f;
+        lowest = std::min(lowest, toScreen.transformPoint(p).y);
+    }
+    return std::clamp(0.5f * (1.0f - lowest), 0.0f, 1.0f);
+}
+
 void Emblem::drawMesh() {
     XDevice* device = gDevice();
     device->setMaterial(goldMaterial());
-    device->setWorldMatrix(Mat4::rotationX(swingX_.angle * kRadians) * Mat4::rotationY(swingY_.angle * kRadians) *
-                           Mat4::translation(kPlace));
+    device->setWorldMatrix(world());
     mesh_.drawAll();
 }
 
@@ -118,14 +138,20 @@ bool Emblem::glowDue(float aspect) const {
            std::fabs(swingY_.angle - last.swingY) >= kGlowRedrawDegrees;
 }
 
-void Emblem::redrawGlow(const XTextureBase& image, int copies) {
+void Emblem::redrawGlow(const XTextureBase& image, int copies, float aspect) {
     XDevice* device = gDevice();
     gpu::Device& gpu = device->gpu();
     const int triangles = glowGeometry(copies, swingX_.angle, swingY_.angle, glow_);
-    // Added up in the glow target, which reaches a little past the screen.
+    // The lowest row of the screen a copy lights: the image is black below the
+    // emblem's lowest point (and two texels more, where filtering reaches).
+    const float lit = std::min(1.0f, (imageBottom(aspect) + 2.0f / kTargetSize) / kCopyRows);
     float lowest = 1.0f;
+    for (int i = 0; i < copies; ++i) {
+        const float top = glow_[6 * i].y, bottom = glow_[6 * i + 2].y;
+        lowest = std::min(lowest, top - lit * (top - bottom));
+    }
+    // Added up in the glow target, which reaches a little past the screen.
     for (GlowVertex& v : glow_) {
-        lowest = std::min(lowest, v.y);
         v.x /= kGlowReach;
         v.y /= kGlowReach;
     }
@@ -141,7 +167,7 @@ void Emblem::redrawGlow(const XTextureBase& image, int copies) {
     ++glowRedraws_;
 }
 
-void Emblem::drawGlow(const XTextureBase& image, int copies, bool redraw) {
+void Emblem::drawGlow(const XTextureBase& image, int copies, bool redraw, float aspect) {
     XDevice* device = gDevice();
     gpu::Device& gpu = device->gpu();
     // The copies lie in screen coordinates, over everything, adding light.
@@ -156,7 +182,7 @@ void Emblem::drawGlow(const XTextureBase& image, int copies, bool redraw) {
     gpu.setVertexFormat(gpu::FvfXyz | gpu::FvfDiffuse | gpu::FvfTex1);
     const bool blurred = copies == kTargetCopies && glowTarget_.texture() && blurTarget_.texture();
     if (blurred) {
-        if (redraw) redrawGlow(image, copies);
+        if (redraw) redrawGlow(image, copies, aspect);
         // The screen's part of it over the whole screen (the rows run top down).
         // Only the rows the blurred copies reach are drawn.
         const float edge = 0.5f * (1.0f - 1.0f / kGlowReach);
@@ -183,7 +209,7 @@ void Emblem::draw(float aspect) {
     XDevice* device = gDevice();
     if (!device || !device->hasGpu() || !loaded()) return;
     gpu::Device& gpu = device->gpu();
-    device->begin3D(50.0f, aspect, 0.1f, 500.0f);
+    device->begin3D(kFieldOfView, aspect, 0.1f, 500.0f);
     device->opaque();
 
     const int copies = glowCopies();
@@ -195,7 +221,7 @@ void Emblem::draw(float aspect) {
         drawMesh();
         device->endRenderToTexture();
     }
-    if (copies > 0) drawGlow(*image, copies, redraw);
+    if (copies > 0) drawGlow(*image, copies, redraw, aspect);
     if (redraw) {
         glowState_.drawn = true;
         glowState_.swingX = swingX_.angle;

@@ -75,18 +75,25 @@ private:
         bool drawn = false;
         float swingX = 0, swingY = 0, aspect = 0;
         int targetLoads = 0;
-        float lowest = 1.0f;  // the lowest copy's lower edge on the screen
+        float lowest = 1.0f;  // the lowest row of the screen the copies light
     };
 
+    // Where the emblem stands: turned by the swings, in front of the camera.
+    Mat4 world() const;
+    // The lowest point of the emblem in its image, as a v (0 at the top, 1 at
+    // the bottom), for a perspective of the aspect.
+    float imageBottom(float aspect) const;
     void drawMesh();
     // True when the glow in the targets is missing or too far from this frame's.
     bool glowDue(float aspect) const;
     // The copies of the image over the screen. With the render target's
     // copies they are added up and blurred in the glow targets first, when
-    // redraw says so; the screen gets the blurred glow either way.
-    void drawGlow(const XTextureBase& image, int copies, bool redraw);
-    // The copies into the glow target, blurred across and down.
-    void redrawGlow(const XTextureBase& image, int copies);
+    // redraw says so; the screen gets the blurred glow either way, over the
+    // rows it lights.
+    void drawGlow(const XTextureBase& image, int copies, bool redraw, float aspect);
+    // The copies into the glow target, blurred across and down; notes the
+    // lowest row of the screen they light.
+    void redrawGlow(const XTextureBase& image, int copies, float aspect);
     // One pass of the blur: from's picture into into, spread across or down.
     void blurInto(XTextureTarget& into, const XTextureTarget& from, bool across);
     // Six corners of a screen-space rectangle (x, y up; v down) as two triangles.
