@@ -45,10 +45,10 @@ printf 'step 16\n0 start\n100 key_down 27\n700 key_down 13\n1300 key_down 13\n60
 
 # descends PID ANCESTOR: true when PID is ANCESTOR or one of its descendants.
 descends() {
-    p=$1
-    while [ -n "$p" ] && [ "$p" -gt 1 ]; do
-        [ "$p" = "$2" ] && return 0
-        p=$(awk '{print $4}' "/proc/$p/stat" 2> /dev/null || true)
+    up=$1
+    while [ -n "$up" ] && [ "$up" -gt 1 ]; do
+        [ "$up" = "$2" ] && return 0
+        up=$(awk '{print $4}' "/proc/$up/stat" 2> /dev/null || true)
     done
     return 1
 }
@@ -82,7 +82,8 @@ measure_anon() {
              END {printf "resident while playing: %d MiB, of it the software renderer: %d MiB\n", all / 1024, driver / 1024}' \
             "/proc/$pid/smaps" >&2
         awk '/^RssAnon:/ {print $2}' "/proc/$pid/status"
-        kill -TERM "$pid"
+        # A replaying program heeds no signal to close: it is stopped outright.
+        kill -KILL "$pid"
     fi
     wait "$runner" || true
 }
