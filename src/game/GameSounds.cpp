@@ -7,21 +7,20 @@
 
 namespace {
 
-void openSound(YSoundBuffer& buffer, const std::string& fileName) {
+std::shared_ptr<YSoundBuffer> openSound(const std::string& fileName) {
     try {
-        buffer.open(fileName);
+        return YSoundBuffer::shared(fileName);
     } catch (const SoundError& error) {
         gLog().printf("Load sound error: %s: %s", fileName.c_str(), error.what());
+        return nullptr;
     }
 }
 
 }  // namespace
 
-GameSounds::GameSounds() {
-    openSound(clickBuffer_, "sound\\ui.ogg");
-    openSound(winBuffer_, "sound\\win.ogg");
-    click_ = std::make_unique<YSoundSource>(&clickBuffer_);
-    win_ = std::make_unique<YSoundSource>(&winBuffer_);
+GameSounds::GameSounds() : clickBuffer_(openSound("sound\\ui.ogg")), winBuffer_(openSound("sound\\win.ogg")) {
+    click_ = std::make_unique<YSoundSource>(clickBuffer_.get());
+    win_ = std::make_unique<YSoundSource>(winBuffer_.get());
 }
 
 GameSounds::~GameSounds() = default;

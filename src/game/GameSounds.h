@@ -17,6 +17,7 @@ public:
     void win();
 
 private:
-    YSoundBuffer clickBuffer_, winBuffer_;
+    // Shared with any sound set that names the same file.
+    std::shared_ptr<YSoundBuffer> clickBuffer_, winBuffer_;
     std::unique_ptr<YSoundSource> click_, win_;
 };

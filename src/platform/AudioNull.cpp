@@ -21,6 +21,7 @@ struct NullAudioCore {
     double now = 0.0;
     bool muted = false;
     int commits = 0;
+    int samples = 0;          // live samples
     AudioListener listener;   // as last set
     AudioListener committed;  // as the output hears it
     std::vector<NullVoice*> voices;
@@ -31,12 +32,21 @@ namespace {
 
 class NullSample : public AudioSample {
 public:
-    NullSample(const AudioFormat& format, uint32_t size) : format_(format), size_(size) {}
+    // The caller holds the core's mutex.
+    NullSample(std::shared_ptr<NullAudioCore> core, const AudioFormat& format, uint32_t size)
+        : core_(std::move(core)), format_(format), size_(size) {
+        ++core_->samples;
+    }
+    ~NullSample() override {
+        std::lock_guard<std::mutex> guard(core_->mutex);
+        --core_->samples;
+    }
     const AudioFormat& format() const override { return format_; }
     uint32_t size() const override { return size_; }
     double seconds() const { return static_cast<double>(size_) / format_.avgBytesPerSec; }
 
 private:
+    std::shared_ptr<NullAudioCore> core_;
     AudioFormat format_;
     uint32_t size_;
 };
@@ -279,6 +289,11 @@ void NullAudioDevice::commitDeferredSettings() {
     ++core_->commits;
 }
 
+int NullAudioDevice::liveSamples() {
+    std::lock_guard<std::mutex> guard(core_->mutex);
+    return core_->samples;
+}
+
 void NullAudioDevice::setMuted(bool muted) {
     std::lock_guard<std::mutex> guard(core_->mutex);
     core_->muted = muted;
@@ -289,7 +304,7 @@ std::shared_ptr<AudioSample> NullAudioDevice::createSample(const AudioFormat& fo
     if (core_->options.refuseSamples || !isPlayableFormat(format)) return nullptr;
     size -= size % format.blockAlign;
     if (size == 0 || size > UINT32_MAX) return nullptr;
-    return std::make_shared<NullSample>(format, static_cast<uint32_t>(size));
+    return std::make_shared<NullSample>(core_, format, static_cast<uint32_t>(size));
 }
 
 std::unique_ptr<AudioVoice> NullAudioDevice::createVoice(const std::shared_ptr<AudioSample>& sample) {

@@ -60,6 +60,8 @@ public:
     // Every live voice, in creation order.
     std::vector<VoiceState> voices();
     int commits();
+    // Samples created and not yet freed.
+    int liveSamples();
 
 private:
     std::shared_ptr<NullAudioCore> core_;

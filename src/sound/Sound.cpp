@@ -65,6 +65,11 @@ void SoundSystem::removeStream(YSoundStream* stream) {
 
 void SoundSystem::queuePlay(YSoundSource* source) { playQueue_.push_back(source); }
 
+void SoundSystem::forgetSharedBuffer(const std::string& key) {
+    auto found = sharedBuffers_.find(key);
+    if (found != sharedBuffers_.end() && found->second.expired()) sharedBuffers_.erase(found);
+}
+
 void SoundSystem::applySourceVolumes() {
     std::lock_guard<std::recursive_mutex> guard(listMutex_);
     for (YSoundSource* source : sources_) source->applyVolume();

@@ -4,7 +4,9 @@
 // update that commits 3D changes and starts the sounds queued since the last frame.
 //
 // Without an open device every operation is a no-op: sound objects keep only
-// their decoded data, and the game runs silently.
+// what they need to get their device objects later (sound buffers their file's
+// name, or the decoded data not yet given to a device), and the game runs
+// silently.
 //
 // Threads: everything here runs on the main thread, except what YSoundStream and
 // YMusicPlayer say about their own threads. Sound objects are created and
@@ -16,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -29,6 +32,7 @@ public:
 };
 
 class SoundSystem;
+class YSoundBuffer;
 class YSoundSource;
 class YSoundStream;
 
@@ -77,7 +81,8 @@ public:
     // init for the game: on failure logs "Sound disabled: " with the reason and
     // returns false, and the game goes on without sound.
     bool start(std::shared_ptr<AudioDevice> device);
-    // Drops every device object (the decoded data stays) and closes the device.
+    // Drops every device object and closes the device; a device opened later
+    // gets the sound files decoded again.
     // The listener's parameters are kept for the next init.
     void release();
     // True while a device is open.
@@ -110,6 +115,7 @@ public:
 private:
     // What sound objects tell the system they belong to.
     friend class YSoundResource;
+    friend class YSoundBuffer;
     friend class YSoundSource;
     friend class YSoundStream;
     void addResource(YSoundResource* resource);
@@ -122,6 +128,8 @@ private:
     void queuePlay(YSoundSource* source);
     // Asks for the deferred 3D settings to be committed at the next update.
     void markCommitPending() { commitPending_ = true; }
+    // A shared buffer going away leaves the table of shared buffers.
+    void forgetSharedBuffer(const std::string& key);
 
     // release without its log line.
     void drop();
@@ -140,6 +148,8 @@ private:
 
     // Main thread only.
     AudioListener listener_;
+    // The buffers sound sets share, by resolved path; held by their users only.
+    std::map<std::string, std::weak_ptr<YSoundBuffer>> sharedBuffers_;
     bool commitPending_ = false;
     std::vector<YSoundSource*> playQueue_;
 

@@ -1,26 +1,50 @@
 #include "sound/SoundBuffer.h"
 
 #include "core/Random.h"
+#include "platform/Files.h"
 #include "shell/Log.h"
 #include "sound/OggFile.h"
 #include "sound/WaveFile.h"
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
-YSoundBuffer::~YSoundBuffer() = default;
+namespace {
 
-void YSoundBuffer::open(const std::string& fileName) {
-    if (sample_) throw SoundError("SoundBuffer already opened.");
-    fileName_ = fileName;
+// The file a name stands for, whichever way it is written.
+std::string resolvedPath(const std::string& fileName) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::weakly_canonical(nativePath(fileName), error);
+    if (error) path = std::filesystem::absolute(nativePath(fileName), error);
+    return error ? nativePath(fileName) : path.string();
+}
+
+}  // namespace
+
+YSoundBuffer::~YSoundBuffer() {
+    if (!sharedKey_.empty()) soundSystem().forgetSharedBuffer(sharedKey_);
+}
+
+std::shared_ptr<YSoundBuffer> YSoundBuffer::shared(const std::string& fileName) {
+    const std::string key = resolvedPath(fileName);
+    auto& buffers = gSound().sharedBuffers_;
+    auto found = buffers.find(key);
+    if (found != buffers.end())
+        if (std::shared_ptr<YSoundBuffer> buffer = found->second.lock()) return buffer;
+    auto buffer = std::make_shared<YSoundBuffer>();
+    buffer->open(fileName);
+    buffer->sharedKey_ = key;
+    buffers[key] = buffer;
+    return buffer;
+}
+
+void YSoundBuffer::decode(const std::string& fileName, AudioFormat& format, std::vector<uint8_t>& samples) {
     size_t dot = fileName.rfind('.');
     if (dot == std::string::npos) throw SoundError("Invalid filename: " + fileName);
     std::string type = fileName.substr(dot + 1);
     for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 
-    // Decoded aside, so that a file that fails half-way leaves the old data in place.
-    AudioFormat format;
-    std::vector<uint8_t> samples;
     if (type == "wav") {
         loadWave(fileName, format, samples);
     } else if (type == "ogg") {
@@ -30,17 +54,33 @@ void YSoundBuffer::open(const std::string& fileName) {
     } else {
         throw SoundError("Unknown file type: " + fileName);
     }
+}
+
+void YSoundBuffer::open(const std::string& fileName) {
+    if (sample_) throw SoundError("SoundBuffer already opened.");
+    // Decoded aside, so that a file that fails half-way leaves the old data in place.
+    AudioFormat format;
+    std::vector<uint8_t> samples;
+    decode(fileName, format, samples);
+    fileName_ = fileName;
     format_ = format;
     samples_ = std::move(samples);
+    byteSize_ = samples_.size();
     if (soundSystem().hasSound()) Load();
 }
 
 void YSoundBuffer::Load() {
-    if (sample_ || samples_.empty()) return;
+    if (sample_ || byteSize_ == 0) return;
     std::shared_ptr<AudioDevice> device = soundSystem().device();
     if (!device) return;
+    if (samples_.empty()) decode(fileName_, format_, samples_);
     sample_ = device->createSample(format_, samples_.data(), samples_.size());
-    if (!sample_) gLog().printf("DS8::CreateSoundBuffer error: %s", fileName_.c_str());
+    if (!sample_) {
+        gLog().printf("DS8::CreateSoundBuffer error: %s", fileName_.c_str());
+        return;
+    }
+    // The device keeps its own copy; nothing reads the decoded one again.
+    std::vector<uint8_t>().swap(samples_);
 }
 
 void YSoundBuffer::Unload() { sample_.reset(); }
@@ -133,14 +173,12 @@ YSoundSet::~YSoundSet() {
 }
 
 bool YSoundSet::addVariant(const std::string& fileName) {
-    auto buffer = std::make_unique<YSoundBuffer>();
     try {
-        buffer->open(fileName);
+        variants_.push_back(YSoundBuffer::shared(fileName));
     } catch (const SoundError& error) {
         gLog().printf("Load sound error: %s: %s", fileName.c_str(), error.what());
         return false;
     }
-    variants_.push_back(std::move(buffer));
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Sound effects: a buffer holds one decoded WAV or OGG file, a source plays a
 // buffer's data at a point in space, and a set hands out free sources for one
-// effect, alternating between its recorded variants.
+// effect, alternating between its recorded variants. Sets share one buffer per
+// file, and a buffer keeps its decoded samples only until the device has them.
 #pragma once
 
 #include "sound/Sound.h"
@@ -9,11 +10,19 @@
 #include <string>
 #include <vector>
 
-// One sound file decoded in full into 16-bit (or 8-bit WAV) PCM.
+// One sound file decoded in full into 16-bit (or 8-bit WAV) PCM. The decoded
+// samples stay here only while no device holds them: once the device has its
+// copy they are freed, and a device opened again later gets the file decoded
+// anew.
 class YSoundBuffer : public YSoundResource {
 public:
     YSoundBuffer() = default;
     ~YSoundBuffer() override;
+
+    // The buffer of a sound file for the sound system in force: while anyone
+    // holds it, every call naming the same file (by its resolved path) gets the
+    // same buffer, decoded once, with one device sample. Raises what open raises.
+    static std::shared_ptr<YSoundBuffer> shared(const std::string& fileName);
 
     // Reads a ".wav" or ".ogg" file (the extension in any case). Raises SoundError:
     // "SoundBuffer already opened." when it holds device data already,
@@ -21,20 +30,31 @@ public:
     // and the errors of the WAV and OGG readers.
     void open(const std::string& fileName);
 
+    // Gives the device the samples, decoding the file again when they were
+    // freed; raises the reader's SoundError when the file has become unreadable.
     void Load() override;
     void Unload() override;
 
     const AudioFormat& format() const { return format_; }
+    // The decoded samples while no device holds them, else empty.
     const std::vector<uint8_t>& samples() const { return samples_; }
+    // The decoded length in bytes, wherever the samples are.
+    size_t byteSize() const { return byteSize_; }
     const std::string& fileName() const { return fileName_; }
     // The device's copy of the samples, or null.
     const std::shared_ptr<AudioSample>& sample() const { return sample_; }
 
 private:
+    // Decodes the file by its extension; raises open's errors.
+    static void decode(const std::string& fileName, AudioFormat& format, std::vector<uint8_t>& samples);
+
     AudioFormat format_;
     std::vector<uint8_t> samples_;
+    size_t byteSize_ = 0;
     std::string fileName_;
     std::shared_ptr<AudioSample> sample_;
+    // The shared buffers' key (the resolved path); empty for a buffer of its own.
+    std::string sharedKey_;
 };
 
 // One positioned playback of a buffer; many sources share one buffer's data.
@@ -91,7 +111,8 @@ public:
     YSoundSet(const YSoundSet&) = delete;
     YSoundSet& operator=(const YSoundSet&) = delete;
 
-    // Loads one variant; a file that cannot be read is logged and left out.
+    // Adds one variant, sharing the file's buffer with every other set that
+    // names it; a file that cannot be read is logged and left out.
     bool addVariant(const std::string& fileName);
 
     // A free source (not queued and not playing), searched from a random start;
@@ -105,7 +126,7 @@ public:
     YSoundBuffer* variant(int index) const { return variants_[index].get(); }
 
 private:
-    std::vector<std::unique_ptr<YSoundBuffer>> variants_;
+    std::vector<std::shared_ptr<YSoundBuffer>> variants_;
     std::vector<std::unique_ptr<YSoundSource>> sources_;
     int nextVariant_ = 0;
     uint32_t searchStart_ = 0;

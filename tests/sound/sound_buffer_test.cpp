@@ -38,8 +38,9 @@ TEST_F(SoundBufferTest, FileTypeComesFromTheExtensionInAnyCase) {
     writeFile(dir.file("upper.WAV"), wavImage(pcmFormat(1, 22050, 16), pcm));
     YSoundBuffer upper;
     upper.open(dir.file("upper.WAV"));
-    EXPECT_EQ(upper.samples().size(), pcm.size());
-    EXPECT_NE(upper.sample(), nullptr);
+    EXPECT_EQ(upper.byteSize(), pcm.size());
+    ASSERT_NE(upper.sample(), nullptr);
+    EXPECT_EQ(upper.sample()->size(), pcm.size());
     EXPECT_NE(logText().find("Load WAV file " + dir.file("upper.WAV")), std::string::npos);
 
     YSoundBuffer a, b, c;
@@ -103,6 +104,7 @@ TEST(WaveReader, ReadsTheChunksAndRejectsWhatIsNotPcm) {
 TEST_F(SoundBufferTest, DecodesOggVorbisToSixteenBitPcm) {
     auto pcm = tone(440, 0.5, 22050, 2);
     writeFile(dir.file("tone.ogg"), fixtures::encodeOgg(pcm, 2, 22050));
+    releaseSound();  // without a device the decoded samples stay to be read
     YSoundBuffer buffer;
     buffer.open(dir.file("tone.ogg"));
     EXPECT_EQ(buffer.format(), pcmFormat(2, 22050, 16));

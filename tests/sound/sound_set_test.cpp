@@ -162,3 +162,54 @@ TEST_F(SoundSetTest, ASourceRefusedAVoiceTriesAgainAtItsNextPlay) {
     EXPECT_EQ(voice.position, (Vec3{3, 0, 0}));
     EXPECT_EQ(voice.volume, -2500);
 }
+
+TEST_F(SoundSetTest, SetsNamingTheSameFileShareOneDecodedBufferUntilTheLastGoes) {
+    const std::string a = writeWav("a.wav", 0.1), b = writeWav("b.wav", 0.2), c = writeWav("c.wav", 0.3);
+    // The same file under another spelling of its path is the same file.
+    const std::string bAgain = dir.file("./b.wav");
+    auto first = std::make_unique<YSoundSet>(), second = std::make_unique<YSoundSet>();
+    for (const std::string& name : {a, b}) ASSERT_TRUE(first->addVariant(name));
+    for (const std::string& name : {bAgain, c, a}) ASSERT_TRUE(second->addVariant(name));
+    EXPECT_EQ(device->liveSamples(), 3) << "one device buffer per distinct file";
+    EXPECT_EQ(first->variant(1), second->variant(0));
+    EXPECT_EQ(first->variant(0), second->variant(2));
+    EXPECT_NE(first->variant(0), first->variant(1));
+    // Both sets' sources play the one buffer.
+    EXPECT_EQ(first->getSource()->sound(), second->variant(2));
+
+    first.reset();
+    EXPECT_EQ(device->liveSamples(), 3) << "the other set still holds every file";
+    second.reset();
+    EXPECT_EQ(device->liveSamples(), 0) << "the last user frees the device buffer";
+    // A file named again after its last user went is read again.
+    YSoundSet third;
+    ASSERT_TRUE(third.addVariant(b));
+    EXPECT_EQ(device->liveSamples(), 1);
+    EXPECT_EQ(third.variant(0)->sample()->size(), third.variant(0)->byteSize());
+}
+
+TEST_F(SoundSetTest, DecodedSamplesAreFreedOnceTheDeviceHasThemAndDecodedAgainForANewDevice) {
+    const std::string name = writeWav("hint.wav", 0.25);
+    const size_t bytes = pcmBytes(tone(440, 0.25, 8000, 1)).size();
+    std::shared_ptr<YSoundBuffer> buffer = YSoundBuffer::shared(name);
+    EXPECT_TRUE(buffer->samples().empty());
+    ASSERT_NE(buffer->sample(), nullptr);
+    EXPECT_EQ(buffer->sample()->size(), bytes);
+    EXPECT_EQ(buffer->byteSize(), bytes);
+
+    releaseSound();
+    EXPECT_EQ(buffer->sample(), nullptr);
+    // Without a device a newly read file keeps its samples until one opens.
+    std::shared_ptr<YSoundBuffer> silent = YSoundBuffer::shared(writeWav("tin.wav", 0.1));
+    EXPECT_EQ(silent->samples().size(), silent->byteSize());
+
+    auto again = std::make_shared<NullAudioDevice>();
+    initSound(again);
+    for (const auto& b : {buffer, silent}) {
+        ASSERT_NE(b->sample(), nullptr);
+        EXPECT_EQ(b->sample()->size(), b->byteSize());
+        EXPECT_TRUE(b->samples().empty());
+    }
+    EXPECT_EQ(again->liveSamples(), 2);
+    EXPECT_EQ(YSoundBuffer::shared(name), buffer);
+}

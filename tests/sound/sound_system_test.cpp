@@ -92,7 +92,7 @@ TEST_F(SoundSystemTest, WithoutADeviceTheGameRunsSilentlyAndTheLogSaysWhy) {
     releaseSound();
 }
 
-TEST_F(SoundSystemTest, ObjectsMadeBeforeTheDeviceGetItsObjectsAndKeepTheirDataAcrossARelease) {
+TEST_F(SoundSystemTest, ObjectsMadeBeforeTheDeviceGetItsObjectsAndGetThemAgainAfterARelease) {
     YSoundSet set;
     ASSERT_TRUE(set.addVariant(writeWav("a.WAV")));
     YSoundSource* source = set.getSource();
@@ -105,12 +105,14 @@ TEST_F(SoundSystemTest, ObjectsMadeBeforeTheDeviceGetItsObjectsAndKeepTheirDataA
     releaseSound();
     EXPECT_FALSE(source->hasVoice());
     EXPECT_TRUE(device->voices().empty());
-    EXPECT_EQ(set.variant(0)->samples().size(), 4410u);
+    EXPECT_EQ(set.variant(0)->sample(), nullptr);
     EXPECT_NE(logText().find("DirectSound Release.\n"), std::string::npos);
 
+    // The file is decoded again for the new device.
     auto second = std::make_shared<NullAudioDevice>();
     initSound(second);
     EXPECT_TRUE(source->hasVoice());
+    EXPECT_EQ(second->voices().at(0).sampleSize, 4410u);
     source->play();
     updateSound();
     EXPECT_TRUE(second->voices().at(0).playing);

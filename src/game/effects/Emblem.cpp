@@ -20,6 +20,9 @@ constexpr float kGlowReach = 1.125f;
 // The blur's taps along each axis, in texels of the glow targets.
 constexpr float kBlurTaps[] = {-3.0f, -1.5f, 0.0f, 1.5f, 3.0f};
 constexpr int kBlurTapCount = static_cast<int>(sizeof kBlurTaps / sizeof kBlurTaps[0]);
+// Each copy shows the upper rows of the emblem's image, down to this v.
+constexpr float kCopyRows = 0.33f;
+constexpr float kFieldOfView = 50.0f;
 
 gpu::Material goldMaterial() {
     gpu::Material gold;
@@ -68,17 +71,34 @@ int Emblem::glowGeometry(int n, float swingXDegrees, float swingYDegrees, GlowVe
         const float top = 0.7f + 0.3f * height, bottom = top - 0.66f * height;
         const float w = static_cast<float>(n - i) / static_cast<float>(n);
         const uint32_t diffuse = diffuseColor(Color(0.15f * w, 0.075f * w, 0.0f, w));
-        quad(-halfWidth, bottom, halfWidth, top, 0.0f, 0.0f, 1.0f, 0.33f, diffuse, &out[k]);
+        quad(-halfWidth, bottom, halfWidth, top, 0.0f, 0.0f, 1.0f, kCopyRows, diffuse, &out[k]);
         k += 6;
     }
     return k / 3;
 }
 
+Mat4 Emblem::world() const {
+    return Mat4::rotationX(swingX_.angle * kRadians) * Mat4::rotationY(swingY_.angle * kRadians) *
+           Mat4::translation(kPlace);
+}
+
+float Emblem::imageBottom(float aspect) const {
+    const Mat4 toScreen = world() * Mat4::perspectiveFovLH(kFieldOfView * kRadians, aspect, 0.1f, 500.0f);
+    float lowest = 1.0f;
+    for (const VertexPN& v : mesh_.vertices()) {
+        const Vec3 p{v.x, v.y, v.z};
+        // A corner at or behind the eye has no place on the screen: take the whole image.
+        if (p.x * toScreen.m[0][3] + p.y * toScreen.m[1][3] + p.z * toScreen.m[2][3] + toScreen.m[3][3] <= 0)
+            return 1.0f;
+        lowest = std::min(lowest, toScreen.transformPoint(p).y);
+    }
+    return std::clamp(0.5f * (1.0f - lowest), 0.0f, 1.0f);
+}
+
 void Emblem::drawMesh() {
     XDevice* device = gDevice();
     device->setMaterial(goldMaterial());
-    device->setWorldMatrix(Mat4::rotationX(swingX_.angle * kRadians) * Mat4::rotationY(swingY_.angle * kRadians) *
-                           Mat4::translation(kPlace));
+    device->setWorldMatrix(world());
     mesh_.drawAll();
 }
 
@@ -110,7 +130,44 @@ void Emblem::blurInto(XTextureTarget& into, const XTextureTarget& from, bool acr
     device->endRenderToTexture();
 }
 
-void Emblem::drawGlow(const XTextureBase& image, int copies) {
+bool Emblem::glowDue(float aspect) const {
+    const GlowState& last = glowState_;
+    return !last.drawn || last.aspect != aspect ||
+           last.targetLoads != target_.loads + glowTarget_.loads + blurTarget_.loads ||
+           std::fabs(swingX_.angle - last.swingX) >= kGlowRedrawDegrees ||
+           std::fabs(swingY_.angle - last.swingY) >= kGlowRedrawDegrees;
+}
+
+void Emblem::redrawGlow(const XTextureBase& image, int copies, float aspect) {
+    XDevice* device = gDevice();
+    gpu::Device& gpu = device->gpu();
+    const int triangles = glowGeometry(copies, swingX_.angle, swingY_.angle, glow_);
+    // The lowest row of the screen a copy lights: the image is black below the
+    // emblem's lowest point (and two texels more, where filtering reaches).
+    const float lit = std::min(1.0f, (imageBottom(aspect) + 2.0f / kTargetSize) / kCopyRows);
+    float lowest = 1.0f;
+    for (int i = 0; i < copies; ++i) {
+        const float top = glow_[6 * i].y, bottom = glow_[6 * i + 2].y;
+        lowest = std::min(lowest, top - lit * (top - bottom));
+    }
+    // Added up in the glow target, which reaches a little past the screen.
+    for (GlowVertex& v : glow_) {
+        v.x /= kGlowReach;
+        v.y /= kGlowReach;
+    }
+    device->beginRenderToTexture(glowTarget_);
+    gpu.clear(gpu::ClearTarget, 0xFF000000u, 1.0f, 0);
+    device->bindTexture(&image, 0);
+    gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, static_cast<uint32_t>(triangles), glow_, sizeof(GlowVertex));
+    device->endRenderToTexture();
+    // Blurred across, then down: the copies' stepped edges melt into one glow.
+    blurInto(blurTarget_, glowTarget_, true);
+    blurInto(glowTarget_, blurTarget_, false);
+    glowState_.lowest = lowest;
+    ++glowRedraws_;
+}
+
+void Emblem::drawGlow(const XTextureBase& image, int copies, bool redraw, float aspect) {
     XDevice* device = gDevice();
     gpu::Device& gpu = device->gpu();
     // The copies lie in screen coordinates, over everything, adding light.
@@ -123,35 +180,22 @@ void Emblem::drawGlow(const XTextureBase& image, int copies) {
     gpu.setRenderState(gpu::RS::CullMode, gpu::CullNone);
     gpu.setRenderState(gpu::RS::Lighting, 0);
     gpu.setVertexFormat(gpu::FvfXyz | gpu::FvfDiffuse | gpu::FvfTex1);
-    const int triangles = glowGeometry(copies, swingX_.angle, swingY_.angle, glow_);
     const bool blurred = copies == kTargetCopies && glowTarget_.texture() && blurTarget_.texture();
-    float lowest = 1.0f;  // the lowest copy's lower edge on the screen
     if (blurred) {
-        // Added up in the glow target, which reaches a little past the screen.
-        for (GlowVertex& v : glow_) {
-            lowest = std::min(lowest, v.y);
-            v.x /= kGlowReach;
-            v.y /= kGlowReach;
-        }
-        device->beginRenderToTexture(glowTarget_);
-        gpu.clear(gpu::ClearTarget, 0xFF000000u, 1.0f, 0);
-    }
-    device->bindTexture(&image, 0);
-    gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, static_cast<uint32_t>(triangles), glow_, sizeof(GlowVertex));
-    if (blurred) {
-        device->endRenderToTexture();
-        // Blurred across, then down: the copies' stepped edges melt into one glow.
-        blurInto(blurTarget_, glowTarget_, true);
-        blurInto(glowTarget_, blurTarget_, false);
+        if (redraw) redrawGlow(image, copies, aspect);
         // The screen's part of it over the whole screen (the rows run top down).
         // Only the rows the blurred copies reach are drawn.
         const float edge = 0.5f * (1.0f - 1.0f / kGlowReach);
-        const float bottom =
-            std::max(-1.0f, lowest - 2.0f * kGlowReach * (kBlurTaps[kBlurTapCount - 1] + 1.0f) / kTargetSize);
+        const float bottom = std::max(
+            -1.0f, glowState_.lowest - 2.0f * kGlowReach * (kBlurTaps[kBlurTapCount - 1] + 1.0f) / kTargetSize);
         GlowVertex screen[6];
         quad(-1, bottom, 1, 1, edge, edge, 1 - edge, 0.5f * (1.0f - bottom / kGlowReach), 0xFFFFFFFFu, screen);
         device->bindTexture(&glowTarget_, 0);
         gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, 2, screen, sizeof(GlowVertex));
+    } else {
+        const int triangles = glowGeometry(copies, swingX_.angle, swingY_.angle, glow_);
+        device->bindTexture(&image, 0);
+        gpu.drawPrimitiveUP(gpu::Primitive::TriangleList, static_cast<uint32_t>(triangles), glow_, sizeof(GlowVertex));
     }
     gpu.setRenderState(gpu::RS::Lighting, 1);
     gpu.setRenderState(gpu::RS::CullMode, gpu::CullCCW);
@@ -165,18 +209,26 @@ void Emblem::draw(float aspect) {
     XDevice* device = gDevice();
     if (!device || !device->hasGpu() || !loaded()) return;
     gpu::Device& gpu = device->gpu();
-    device->begin3D(50.0f, aspect, 0.1f, 500.0f);
+    device->begin3D(kFieldOfView, aspect, 0.1f, 500.0f);
     device->opaque();
 
     const int copies = glowCopies();
     const XTextureBase* image = copies == kTargetCopies ? static_cast<const XTextureBase*>(&target_) : &blur_;
-    if (copies == kTargetCopies) {
+    const bool redraw = copies == kTargetCopies && glowDue(aspect);
+    if (redraw) {
         device->beginRenderToTexture(target_);
         gpu.clear(gpu::ClearTarget, 0xFF000000u, 1.0f, 0);
         drawMesh();
         device->endRenderToTexture();
     }
-    if (copies > 0) drawGlow(*image, copies);
+    if (copies > 0) drawGlow(*image, copies, redraw, aspect);
+    if (redraw) {
+        glowState_.drawn = true;
+        glowState_.swingX = swingX_.angle;
+        glowState_.swingY = swingY_.angle;
+        glowState_.aspect = aspect;
+        glowState_.targetLoads = target_.loads + glowTarget_.loads + blurTarget_.loads;
+    }
 
     drawMesh();
 }

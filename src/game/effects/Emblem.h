@@ -6,6 +6,11 @@
 // there, and the screen gets the result in one pass: filling the overlapping
 // copies at the screen's size cost most of the menu's frame, and the blur
 // melts their stepped edges into one glow.
+//
+// The glow changes only as the emblem turns, slowly: its image, copies and
+// blur are drawn again only once the emblem has turned a little since the
+// last time (or the screen's shape or the targets changed); between, the
+// screen gets the last glow again.
 #pragma once
 
 #include "render/Mesh.h"
@@ -15,6 +20,10 @@ class Emblem {
 public:
     static constexpr int kTargetCopies = 15;
     static constexpr int kPictureCopies = 9;
+    // Degrees the emblem turns about either axis before its glow is drawn
+    // again: every third frame at 60 a second. The glow of an emblem turned
+    // this little differs from the last one by less than a screen pixel.
+    static constexpr float kGlowRedrawDegrees = 0.45f;
 
     // Reads the mesh and names the glow's picture and render target (their
     // device objects come with the device).
@@ -33,6 +42,9 @@ public:
     // The number of glow copies this device gets: 15 from the render target,
     // 9 from the picture, 0 when neither is there.
     int glowCopies() const;
+    // How many times the glow's image, copies and blur have been drawn into
+    // the render targets.
+    int glowRedraws() const { return glowRedraws_; }
 
     struct GlowVertex {
         float x, y, z;
@@ -47,10 +59,41 @@ private:
         float angle = 0, limit, speed, direction = 1;
         void update(float step);
     };
+    // A render target that counts its device textures, so that the glow knows
+    // when a device reset has left it empty.
+    class Target : public XTextureTarget {
+    public:
+        explicit Target(int size) : XTextureTarget(size) {}
+        void Load() override {
+            XTextureTarget::Load();
+            ++loads;
+        }
+        int loads = 0;
+    };
+    // What the last drawn glow was drawn for.
+    struct GlowState {
+        bool drawn = false;
+        float swingX = 0, swingY = 0, aspect = 0;
+        int targetLoads = 0;
+        float lowest = 1.0f;  // the lowest row of the screen the copies light
+    };
+
+    // Where the emblem stands: turned by the swings, in front of the camera.
+    Mat4 world() const;
+    // The lowest point of the emblem in its image, as a v (0 at the top, 1 at
+    // the bottom), for a perspective of the aspect.
+    float imageBottom(float aspect) const;
     void drawMesh();
-    // The copies of the image over the screen: added up and blurred in the
-    // glow targets first when there are the render target's copies.
-    void drawGlow(const XTextureBase& image, int copies);
+    // True when the glow in the targets is missing or too far from this frame's.
+    bool glowDue(float aspect) const;
+    // The copies of the image over the screen. With the render target's
+    // copies they are added up and blurred in the glow targets first, when
+    // redraw says so; the screen gets the blurred glow either way, over the
+    // rows it lights.
+    void drawGlow(const XTextureBase& image, int copies, bool redraw, float aspect);
+    // The copies into the glow target, blurred across and down; notes the
+    // lowest row of the screen they light.
+    void redrawGlow(const XTextureBase& image, int copies, float aspect);
     // One pass of the blur: from's picture into into, spread across or down.
     void blurInto(XTextureTarget& into, const XTextureTarget& from, bool across);
     // Six corners of a screen-space rectangle (x, y up; v down) as two triangles.
@@ -59,8 +102,10 @@ private:
 
     XMeshVN mesh_;
     XTexture blur_;
-    XTextureTarget target_;
-    XTextureTarget glowTarget_, blurTarget_;
+    Target target_;
+    Target glowTarget_, blurTarget_;
     Swing swingX_{0, 10.0f, 7.0f, 1}, swingY_{0, 25.0f, 10.0f, 1};
     GlowVertex glow_[kTargetCopies * 6] = {};
+    GlowState glowState_;
+    int glowRedraws_ = 0;
 };

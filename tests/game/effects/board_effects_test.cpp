@@ -17,7 +17,7 @@ protected:
         for (BoardSound s : kAll) {
             const YSoundSet& set = hooks->soundSet(s);
             for (int i = 0; i < set.variantCount(); ++i)
-                if (set.variant(i)->samples().size() == sampleSize) return &set;
+                if (set.variant(i)->byteSize() == sampleSize) return &set;
         }
         return nullptr;
     }
@@ -62,6 +62,22 @@ TEST_F(BoardEffectsTest, EachBoardSoundPlaysItsOwnFilesWhereTheBoardSays) {
         EXPECT_EQ(voices.back().position, c.positioned ? at : Vec3(0, 0, -30));
     }
     for (BoardSound s : kAll) EXPECT_EQ(hooks->soundSet(s).sourceCount(), 1) << "one play each";
+}
+
+TEST_F(BoardEffectsTest, EverySoundFileIsOneDeviceBufferHoweverManySetsNameIt) {
+    const int files = static_cast<int>(std::size(kSounds));
+    EXPECT_EQ(audio->liveSamples(), files);
+    {
+        // A second table's effects and hooks name the same files again.
+        GameEffects otherEffects;
+        BoardEffects otherHooks(otherEffects);
+        EXPECT_EQ(audio->liveSamples(), files);
+        EXPECT_EQ(otherHooks.soundSet(BoardSound::Tin).variant(0), hooks->soundSet(BoardSound::Tin).variant(0));
+    }
+    EXPECT_EQ(audio->liveSamples(), files) << "the first table still holds them all";
+    hooks.reset();
+    effects.reset();
+    EXPECT_EQ(audio->liveSamples(), 0);
 }
 
 TEST_F(BoardEffectsTest, TheLandingSoundIsPlayingUntilItEnds) {

@@ -218,6 +218,20 @@ TEST_F(EmblemTest, TheGlowComesFromTheRenderTargetOrElseTheBlurPicture) {
     EXPECT_NEAR(red, 255, across.count / 2) << "the taps' shares add up to one";
     EXPECT_EQ(glow.target, nullptr);
     EXPECT_EQ(glow.count, 2u) << "one quad over the screen";
+    {
+        // The quad stops where the copies stop lighting: the test's emblem, a
+        // speck at (0, 0.35, 1.25), lies 0.6 of the way down the rows each copy
+        // shows, so the lowest copy lights its upper 0.6 and the blur reaches
+        // 4 texels of 256 below (the glow target spans 1.125 screens).
+        const auto* corners = reinterpret_cast<const Emblem::GlowVertex*>(glow.vertices.data());
+        const auto* copy = reinterpret_cast<const Emblem::GlowVertex*>(copies.vertices.data()) + 6 * 14;
+        const float top = copy[0].y * 1.125f, bottom = copy[2].y * 1.125f;
+        const float speck = 0.35f / 1.25f / std::tan(25.0f * 0.017453292f);  // on the screen
+        const float lit = ((1 - speck) / 2 + 2.0f / 256) / 0.33f;
+        EXPECT_NEAR(corners[2].y, top - lit * (top - bottom) - 2 * 1.125f * 4 / 256, 2e-3f);
+        EXPECT_GT(corners[2].y, bottom);
+        EXPECT_EQ(corners[0].y, 1.0f);
+    }
     EXPECT_EQ(glow.textures[0], copies.target);
     for (const gpu::DrawRecord* d : {&copies, &across, &down, &glow}) {
         EXPECT_EQ(d->projection, Mat4());
@@ -232,6 +246,63 @@ TEST_F(EmblemTest, TheGlowComesFromTheRenderTargetOrElseTheBlurPicture) {
     EXPECT_EQ(mesh.material.ambient, Color(0.5f, 0.25f, 0, 1));
     EXPECT_EQ(mesh.zEnable, 1u);
     EXPECT_EQ(mesh.world.row(3), Vec3(0, 0.35f, 1.25f)) << "placed in front of the camera";
+}
+
+TEST_F(EmblemTest, TheGlowIsDrawnAgainOnlyOnceTheEmblemHasTurnedALittle) {
+    Emblem emblem;
+    const float aspect = 4.0f / 3.0f;
+    gpu().reset();
+    emblem.draw(aspect);
+    ASSERT_EQ(gpu().draws.size(), 6u);
+    EXPECT_EQ(emblem.glowRedraws(), 1);
+    gpu::DrawRecord glow = gpu().draws[4];  // the glow over the screen as last drawn
+
+    // Each frame is the last glow over the screen, then the emblem, until the
+    // vertical swing (10 degrees a second) has gone 0.45 degrees.
+    struct Frame {
+        float step;
+        float aspect;
+        bool reset;
+        int redraws;
+    } frames[] = {
+        {0.01f, aspect, false, 1},       // 0.1 degrees
+        {0.03f, aspect, false, 1},       // 0.4
+        {0.01f, aspect, false, 2},       // 0.5: drawn again
+        {0.04f, aspect, false, 2},       // 0.4 since
+        {0.0f, 16.0f / 9.0f, false, 3},  // another screen shape
+        {0.0f, 16.0f / 9.0f, true, 4},   // a device reset emptied the targets
+        {0.0f, 16.0f / 9.0f, false, 4},
+    };
+    for (const Frame& f : frames) {
+        emblem.update(f.step);
+        if (f.reset) {
+            gResources().unloadVolatile();
+            gResources().loadVolatile();
+        }
+        const int before = emblem.glowRedraws();
+        gpu().reset();
+        emblem.draw(f.aspect);
+        EXPECT_EQ(emblem.glowRedraws(), f.redraws) << emblem.swingY();
+        const bool redrawn = f.redraws > before;
+        ASSERT_EQ(gpu().draws.size(), redrawn ? 6u : 2u) << emblem.swingY();
+        const gpu::DrawRecord& screen = gpu().draws[redrawn ? 4 : 0];
+        EXPECT_EQ(screen.target, nullptr);
+        EXPECT_EQ(screen.count, 2u);
+        EXPECT_EQ(screen.textures[0], glow.textures[0]) << "the glow target, drawn now or before";
+        if (!redrawn) {
+            EXPECT_EQ(screen.vertices, glow.vertices) << "the same rows of the screen";
+        }
+        glow = screen;
+        EXPECT_EQ(gpu().draws.back().kind, gpu::DrawRecord::Indexed) << "the emblem itself every frame";
+    }
+
+    // At 60 frames a second the glow is drawn every third frame.
+    Emblem paced;
+    for (int i = 0; i < 120; ++i) {
+        paced.update(1.0f / 60);
+        paced.draw(aspect);
+    }
+    EXPECT_EQ(paced.glowRedraws(), 40);
 }
 
 TEST_F(EmblemTest, WithoutARenderTargetNineCopiesOfTheBlurPictureGlow) {
