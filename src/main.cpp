@@ -13,6 +13,7 @@
 #include "editor/LayoutEditorFramework.h"
 #include "game/GameFramework.h"
 #include "markup/Init.h"
+#include "platform/Allocator.h"
 #include "platform/DisplayModes.h"
 #include "platform/EndSignal.h"
 #include "platform/Files.h"
@@ -23,6 +24,7 @@
 #include "shell/Log.h"
 
 int main(int argc, char** argv) {
+    keepFreedMemoryReturnable();
     setProgramStart(std::chrono::steady_clock::now());
     std::vector<std::string> arguments(argv + 1, argv + argc);
     char start[4096];

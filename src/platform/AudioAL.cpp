@@ -14,6 +14,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <chrono>
@@ -334,7 +335,10 @@ public:
         if (core_->context) return AudioOpenResult::Ok;
         core_->device = alcOpenDevice(nullptr);
         if (!core_->device) return AudioOpenResult::NoDevice;
-        core_->context = alcCreateContext(core_->device, nullptr);
+        // No effect sends are used: voices made without them are smaller (0.75 MiB
+        // less for OpenAL Soft's 256 voices).
+        const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+        core_->context = alcCreateContext(core_->device, attributes);
         if (!core_->context) return AudioOpenResult::NoContext;
         if (alcMakeContextCurrent(core_->context) != ALC_TRUE) return AudioOpenResult::NoOutput;
         alGetError();

@@ -129,6 +129,9 @@ using DeviceLink = std::shared_ptr<Device*>;
 // A texture: RGBA bytes (red first), any size, with its mipmap levels. An
 // array texture holds layers of one size, each with its levels; a draw picks
 // the layer per vertex (FvfLayer).
+// What a texel holds.
+enum class TexelKind { Colour, Grey };
+
 class Texture {
 public:
     virtual ~Texture();
@@ -235,7 +238,11 @@ public:
     virtual void updateTexture(Texture& texture, int level, const uint8_t* rgba) = 0;
     // An array texture of layers pictures of width x height, each with levels
     // mipmap levels (0: the full chain); null when the device cannot hold it.
-    virtual std::unique_ptr<Texture> createTextureArray(int width, int height, int layers, int levels) = 0;
+    // A grey array keeps one byte a texel (the red of what is uploaded) and is
+    // read as that grey in red, green and blue, with alpha 1: a quarter of the
+    // memory for pictures that are grey anyway.
+    virtual std::unique_ptr<Texture> createTextureArray(int width, int height, int layers, int levels,
+                                                        TexelKind kind = TexelKind::Colour) = 0;
     // Replaces one level of one layer with RGBA bytes, top row first, whose
     // rows lie rowPixels pixels apart (0: the level's width), so a cell can be
     // read straight out of a larger picture.
@@ -376,7 +383,8 @@ public:
     std::unique_ptr<Texture> createTexture(int width, int height, int levels) override;
     std::unique_ptr<Texture> createRenderTarget(int width, int height) override;
     void updateTexture(Texture& texture, int level, const uint8_t* rgba) override;
-    std::unique_ptr<Texture> createTextureArray(int width, int height, int layers, int levels) override;
+    std::unique_ptr<Texture> createTextureArray(int width, int height, int layers, int levels,
+                                                TexelKind kind = TexelKind::Colour) override;
     void updateTextureLayer(Texture& texture, int layer, int level, const uint8_t* rgba, int rowPixels = 0) override;
     std::unique_ptr<VertexBuffer> createVertexBuffer(uint32_t bytes) override;
     void updateVertexBuffer(VertexBuffer& buffer, const void* data, uint32_t bytes) override;

@@ -351,7 +351,7 @@ public:
     std::unique_ptr<Texture> createTexture(int width, int height, int levels) override;
     std::unique_ptr<Texture> createRenderTarget(int width, int height) override;
     void updateTexture(Texture& texture, int level, const uint8_t* rgba) override;
-    std::unique_ptr<Texture> createTextureArray(int width, int height, int layers, int levels) override;
+    std::unique_ptr<Texture> createTextureArray(int width, int height, int layers, int levels, TexelKind kind) override;
     void updateTextureLayer(Texture& texture, int layer, int level, const uint8_t* rgba, int rowPixels) override;
     std::unique_ptr<VertexBuffer> createVertexBuffer(uint32_t bytes) override;
     void updateVertexBuffer(VertexBuffer& buffer, const void* data, uint32_t bytes) override;
@@ -551,7 +551,7 @@ std::unique_ptr<Texture> GLDevice::createTexture(int width, int height, int leve
     return made;
 }
 
-std::unique_ptr<Texture> GLDevice::createTextureArray(int width, int height, int layers, int levels) {
+std::unique_ptr<Texture> GLDevice::createTextureArray(int width, int height, int layers, int levels, TexelKind kind) {
     if (width < 1 || height < 1 || width > info_.maxTextureSize || height > info_.maxTextureSize || layers < 1 ||
         layers > maxLayers_)
         return nullptr;
@@ -560,9 +560,16 @@ std::unique_ptr<Texture> GLDevice::createTextureArray(int width, int height, int
     while (glGetError() != GL_NO_ERROR) {
     }
     bindOnUnit0(made.get());
+    const bool grey = kind == TexelKind::Grey;
     for (int level = 0; level < levels; ++level)
-        glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, std::max(1, width >> level), std::max(1, height >> level),
-                     layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, level, grey ? GL_R8 : GL_RGBA8, std::max(1, width >> level),
+                     std::max(1, height >> level), layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (grey) {
+        // Uploads keep their red; the shaders read it as grey in every colour, alpha 1.
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_SWIZZLE_G, GL_RED);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_SWIZZLE_B, GL_RED);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    }
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, levels - 1);
     // A driver short of memory refuses the storage.

@@ -37,8 +37,10 @@ public:
     int levelWidth(int level) const { return std::max(1, width() >> level); }
     int levelHeight(int level) const { return std::max(1, height() >> level); }
     size_t layerBytes(int level) const { return static_cast<size_t>(levelWidth(level)) * levelHeight(level) * 4; }
-    // Per level: its pixels (of an array: layer after layer).
+    // Per level: its pixels (of an array: layer after layer), as RGBA bytes.
     std::vector<std::vector<uint8_t>> pixels;
+    // A grey array keeps the red of what is uploaded, read as grey with alpha 1.
+    bool grey = false;
 
 private:
     LiveCount live_;
@@ -99,11 +101,13 @@ void NullDevice::updateTexture(Texture& texture, int level, const uint8_t* rgba)
     t.pixels[static_cast<size_t>(level)].assign(rgba, rgba + t.layerBytes(level));
 }
 
-std::unique_ptr<Texture> NullDevice::createTextureArray(int width, int height, int layers, int levels) {
+std::unique_ptr<Texture> NullDevice::createTextureArray(int width, int height, int layers, int levels, TexelKind kind) {
     if (width < 1 || height < 1 || layers < 1) return nullptr;
     levels = textureLevels(width, height, levels);
     ++texturesCreated;
-    return std::make_unique<NullTexture>(link(), width, height, levels, false, texturesAlive_, layers);
+    auto made = std::make_unique<NullTexture>(link(), width, height, levels, false, texturesAlive_, layers);
+    made->grey = kind == TexelKind::Grey;
+    return made;
 }
 
 void NullDevice::updateTextureLayer(Texture& texture, int layer, int level, const uint8_t* rgba, int rowPixels) {
@@ -113,6 +117,11 @@ void NullDevice::updateTextureLayer(Texture& texture, int layer, int level, cons
     const size_t pitch = rowPixels > 0 ? static_cast<size_t>(rowPixels) * 4 : row;
     uint8_t* out = t.pixels[static_cast<size_t>(level)].data() + t.layerBytes(level) * static_cast<size_t>(layer);
     for (int y = 0; y < t.levelHeight(level); ++y) std::memcpy(out + row * y, rgba + pitch * y, row);
+    if (!t.grey) return;
+    for (size_t i = 0; i < t.layerBytes(level); i += 4) {
+        out[i + 1] = out[i + 2] = out[i];
+        out[i + 3] = 255;
+    }
 }
 
 std::unique_ptr<VertexBuffer> NullDevice::createVertexBuffer(uint32_t bytes) {

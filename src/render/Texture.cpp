@@ -107,8 +107,8 @@ void XCellTextures::Load() {
     ok = ok && cellWidth > 0 && cellHeight > 0 && layers > 0;
     // A scaled-down picture is drawn without mipmaps, as the device's memory is scarce.
     const int levels = scale > 1 ? 1 : 0;
-    auto upload = [&](const Image& from) {
-        std::unique_ptr<gpu::Texture> array = gpu->createTextureArray(cellWidth, cellHeight, layers, levels);
+    auto upload = [&](const Image& from, gpu::TexelKind kind) {
+        std::unique_ptr<gpu::Texture> array = gpu->createTextureArray(cellWidth, cellHeight, layers, levels, kind);
         if (!array) return array;
         Image level;
         for (int i = 0; i < layers; ++i) {
@@ -131,10 +131,11 @@ void XCellTextures::Load() {
         return array;
     };
     if (ok) {
-        faces_.set(upload(picture));
-        // The picture turns grey where it lies; no second copy is made.
+        faces_.set(upload(picture, gpu::TexelKind::Colour));
+        // The picture turns grey where it lies; no second copy is made. The
+        // device keeps the relief at one byte a texel.
         embossGrey(picture);
-        bumps_.set(upload(picture));
+        bumps_.set(upload(picture, gpu::TexelKind::Grey));
         ok = faces_.texture() && bumps_.texture();
     }
     if (ok)

@@ -97,10 +97,10 @@ TEST(Package, HoldsWhatTheInstallPutsUnderUsrAndNamesTheRuntimeLibraries) {
             << output;
     }
     ASSERT_TRUE(fs::is_regular_file(deb)) << output;
-    for (const char* file :
-         {"/usr/games/tessara", "/usr/games/tessara-board", "/usr/share/tessara/configs.yml",
-          "/usr/share/tessara/ui/german/locale.yml", "/usr/share/doc/tessara/copyright",
-          "/usr/share/doc/tessara/changelog.gz", "/usr/share/man/man6/tessara.6.gz", "/usr/share/applications/org.tessara.Tessara.desktop"})
+    for (const char* file : {"/usr/games/tessara", "/usr/games/tessara-board", "/usr/share/tessara/configs.yml",
+                             "/usr/share/tessara/ui/german/locale.yml", "/usr/share/doc/tessara/copyright",
+                             "/usr/share/doc/tessara/changelog.gz", "/usr/share/man/man6/tessara.6.gz",
+                             "/usr/share/applications/org.tessara.Tessara.desktop"})
         EXPECT_EQ(installed.count(file), 1u) << file;
     for (const std::string& file : installed) {
         const std::string name = fs::path(file).filename().string();

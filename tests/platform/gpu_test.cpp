@@ -165,6 +165,16 @@ TEST(NullDevice, ARenderTargetClearsOpaque) {
     EXPECT_EQ(device.clears[1].argb, 0x00102030u);
 }
 
+// A grey array keeps the red of what goes up and reads it as grey, alpha 1.
+TEST(NullDevice, AGreyArrayReadsTheRedOfItsUploadsAsGrey) {
+    NullDevice device;
+    auto array = device.createTextureArray(2, 1, 1, 1, TexelKind::Grey);
+    ASSERT_NE(array, nullptr);
+    const uint8_t pixels[2 * 4] = {200, 1, 2, 3, 40, 50, 60, 70};
+    device.updateTextureLayer(*array, 0, 0, pixels);
+    EXPECT_EQ(NullDevice::texturePixels(*array, 0), (std::vector<uint8_t>{200, 200, 200, 255, 40, 40, 40, 255}));
+}
+
 // Layers go up one by one, each straight out of a larger picture (rows a
 // picture's width apart), and each level of a layer on its own.
 TEST(NullDevice, ArrayTexturesFillLayerByLayerAndLevelByLevel) {
