@@ -79,8 +79,7 @@ float HeapFramework::stepOf(uint32_t delta) { return std::min(static_cast<float>
 void HeapFramework::beginFrame() {
     XDevice* d = device();
     d->beginFrame();
-    d->clear(kClearColour);
-    d->gpu().clear(gpu::ClearZBuffer | gpu::ClearStencil, 0, 1.0f, 0);
+    d->gpu().clear(gpu::ClearTarget | gpu::ClearZBuffer | gpu::ClearStencil, opaqueArgb(kClearColour), 1.0f, 0);
 }
 
 float HeapFramework::windowShape() const {

@@ -8,4 +8,3 @@
 // block is freed, and every later picture stays resident after its upload.
 // Call once, first thing in main.
 void keepFreedMemoryReturnable();
-

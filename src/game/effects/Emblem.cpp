@@ -13,12 +13,16 @@ constexpr float kRadians = 0.017453292f;
 constexpr float kMeshScale = 0.0048f;
 const Vec3 kPlace{0.0f, 0.35f, 1.25f};
 // The glow's image: the emblem rendered once more, small, or a prepared blur.
-constexpr int kTargetSize = 256;
+// The glow is a blur, so a small target shows no detail less; its redraws cost
+// a quarter of those of a target twice as wide.
+constexpr int kTargetSize = 128;
 // The summed glow covers a little more than the screen, so that the blur has
 // glow to draw from at the screen's edges.
 constexpr float kGlowReach = 1.125f;
-// The blur's taps along each axis, in texels of the glow targets.
+// The blur's taps along each axis, in 256ths of the glow targets' width (the
+// glow's reach on the screen does not depend on the targets' size).
 constexpr float kBlurTaps[] = {-3.0f, -1.5f, 0.0f, 1.5f, 3.0f};
+constexpr float kBlurUnits = 256.0f;
 constexpr int kBlurTapCount = static_cast<int>(sizeof kBlurTaps / sizeof kBlurTaps[0]);
 // Each copy shows the upper rows of the emblem's image, down to this v.
 constexpr float kCopyRows = 0.33f;
@@ -122,7 +126,7 @@ void Emblem::blurInto(XTextureTarget& into, const XTextureTarget& from, bool acr
     const uint32_t share = diffuseColor(Color(1.0f / kBlurTapCount, 1.0f / kBlurTapCount, 1.0f / kBlurTapCount, 1));
     GlowVertex taps[kBlurTapCount * 6];
     for (int i = 0; i < kBlurTapCount; ++i) {
-        const float shift = kBlurTaps[i] * 2.0f / kTargetSize;
+        const float shift = kBlurTaps[i] * 2.0f / kBlurUnits;
         const float dx = across ? shift : 0.0f, dy = across ? 0.0f : shift;
         quad(-1 + dx, -1 + dy, 1 + dx, 1 + dy, 0, 0, 1, 1, share, &taps[i * 6]);
     }
@@ -186,8 +190,9 @@ void Emblem::drawGlow(const XTextureBase& image, int copies, bool redraw, float 
         // The screen's part of it over the whole screen (the rows run top down).
         // Only the rows the blurred copies reach are drawn.
         const float edge = 0.5f * (1.0f - 1.0f / kGlowReach);
-        const float bottom = std::max(
-            -1.0f, glowState_.lowest - 2.0f * kGlowReach * (kBlurTaps[kBlurTapCount - 1] + 1.0f) / kTargetSize);
+        const float bottom =
+            std::max(-1.0f, glowState_.lowest -
+                                2.0f * kGlowReach * (kBlurTaps[kBlurTapCount - 1] / kBlurUnits + 1.0f / kTargetSize));
         GlowVertex screen[6];
         quad(-1, bottom, 1, 1, edge, edge, 1 - edge, 0.5f * (1.0f - bottom / kGlowReach), 0xFFFFFFFFu, screen);
         device->bindTexture(&glowTarget_, 0);

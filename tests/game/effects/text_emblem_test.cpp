@@ -221,14 +221,15 @@ TEST_F(EmblemTest, TheGlowComesFromTheRenderTargetOrElseTheBlurPicture) {
     {
         // The quad stops where the copies stop lighting: the test's emblem, a
         // speck at (0, 0.35, 1.25), lies 0.6 of the way down the rows each copy
-        // shows, so the lowest copy lights its upper 0.6 and the blur reaches
-        // 4 texels of 256 below (the glow target spans 1.125 screens).
+        // shows, so the lowest copy lights its upper 0.6 (and 2 texels of the
+        // 128-texel target more) and the blur reaches 3 / 256 of the target
+        // and a texel below (the glow target spans 1.125 screens).
         const auto* corners = reinterpret_cast<const Emblem::GlowVertex*>(glow.vertices.data());
         const auto* copy = reinterpret_cast<const Emblem::GlowVertex*>(copies.vertices.data()) + 6 * 14;
         const float top = copy[0].y * 1.125f, bottom = copy[2].y * 1.125f;
         const float speck = 0.35f / 1.25f / std::tan(25.0f * 0.017453292f);  // on the screen
-        const float lit = ((1 - speck) / 2 + 2.0f / 256) / 0.33f;
-        EXPECT_NEAR(corners[2].y, top - lit * (top - bottom) - 2 * 1.125f * 4 / 256, 2e-3f);
+        const float lit = ((1 - speck) / 2 + 2.0f / 128) / 0.33f;
+        EXPECT_NEAR(corners[2].y, top - lit * (top - bottom) - 2 * 1.125f * (3.0f / 256 + 1.0f / 128), 2e-3f);
         EXPECT_GT(corners[2].y, bottom);
         EXPECT_EQ(corners[0].y, 1.0f);
     }
