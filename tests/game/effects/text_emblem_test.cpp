@@ -289,8 +289,11 @@ TEST_F(EmblemTest, TheGlowIsDrawnAgainOnlyOnceTheEmblemHasTurnedALittle) {
         const gpu::DrawRecord& screen = gpu().draws[redrawn ? 4 : 0];
         EXPECT_EQ(screen.target, nullptr);
         EXPECT_EQ(screen.count, 2u);
-        EXPECT_EQ(screen.textures[0], glow.textures[0]) << "the glow target, drawn now or before";
-        if (!redrawn) {
+        if (redrawn) {
+            // A device reset makes the targets anew, so the one just drawn is compared.
+            EXPECT_EQ(screen.textures[0], gpu().draws[3].target) << "the glow target just drawn";
+        } else {
+            EXPECT_EQ(screen.textures[0], glow.textures[0]) << "the glow target drawn before";
             EXPECT_EQ(screen.vertices, glow.vertices) << "the same rows of the screen";
         }
         glow = screen;
