@@ -352,11 +352,10 @@ void GameFramework::showContinueItem() {
     item->setVisibleFlag(kept);
     menu->arrange();
     // The item takes the focus when it appears, and gives it back when it goes.
-    if (kept && (!wasShown || !continueShown_))
+    if (kept && !wasShown)
         item->setFocus();
     else if (!kept && menu->initialFocus())
         menu->initialFocus()->setFocus();
-    continueShown_ = kept;
 }
 
 bool GameFramework::continueKeptGame() {

@@ -169,7 +169,6 @@ private:
     uint32_t dealtNumber_ = 0;
     uint64_t dealtLayoutPrint_ = 0;
     KeptGameFile keptFile_;
-    bool continueShown_ = false;
     bool logDeal_ = false;
 
     GameState gameState_ = kStateStartup;
